@@ -1,0 +1,58 @@
+#pragma once
+// In-process prober and preview decoder over libavformat/libavcodec/libswscale.
+// One instance belongs to each encoder; a page keeps it open on its current
+// source until the next load.
+
+#include "engine/records.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+class TFFDecoder {
+public:
+    // Seek flags, combinable: 1 backward (nearest key frame at or before t),
+    // 2 byte position, 4 any frame (not only key frames), 0 none.
+    enum SeekFlag { SeekNone = 0, SeekBackward = 1, SeekByte = 2, SeekAny = 4 };
+
+    TFFDecoder();
+    ~TFFDecoder();
+    TFFDecoder(const TFFDecoder&) = delete;
+    TFFDecoder& operator=(const TFFDecoder&) = delete;
+
+    // Opens fileName (formatName empty = detect). Closes the file held before.
+    // Refuses anything but a regular file, bounds the probe time and the
+    // picture size. On false lastError() tells why and nothing is held.
+    bool openSource(const QString& fileName, const QString& formatName = QString());
+    void closeSource();
+    bool isOpen() const;
+
+    TFileStreamInfo fileInfo() const;
+    TVideoStreamInfo videoInfo() const; // of the default video stream
+    TAudioStreamInfo audioInfo() const; // of the default audio stream
+    // Multi-line description: the file name and every stream with its codec name.
+    QString infoText() const;
+    qint64 fileSize() const; // bytes, -1 when nothing is open
+
+    int videoStreamIndex() const; // -1 when none (or nothing open)
+    int audioStreamIndex() const;
+    int videoStreamCount() const; // -1 when nothing is open
+    int audioStreamCount() const;
+
+    // Positions the default video stream at t microseconds; false when the
+    // seek fails (lastError tells why).
+    bool seekTo(qint64 t, int flags);
+    // Decodes until the next picture of streamIndex (-1 = default video
+    // stream). False when no picture came (end of file). Throws EEngineError
+    // with lastError() set when reading or decoding fails outright.
+    bool decodeNextFrame(int streamIndex = -1);
+    // Copies the last decoded picture as an RGB image at its display size.
+    bool frameToBitmap(QImage& out);
+
+    QString lastError() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The conversion engine: a queue of tasks, each run as one `ffmpeg` child
+// process (never through a shell). Events arrive on the thread that owns the
+// encoder (the UI thread) through Qt signals.
+
+#include "engine/decoder.h"
+#include "engine/records.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TFFEncoder : public QObject {
+    Q_OBJECT
+public:
+    enum class TThreadPriority { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
+
+    explicit TFFEncoder(QObject* parent = nullptr);
+    ~TFFEncoder() override; // stops every running task and waits for it
+
+    // Process-wide: true once loadLibraries has succeeded for any encoder.
+    static bool librariesLoaded();
+    // True when folder holds a runnable `ffmpeg`; it is then used by every
+    // encoder of the process. On false lastError() tells why.
+    bool loadLibraries(const QString& folder);
+    // The ffmpeg executable in use (empty before loadLibraries succeeded).
+    static QString ffmpegPath();
+
+    int taskCount() const;
+    // Throws EEngineError("Cannot ClearTasks while working.") while tasks run.
+    void ClearTasks();
+    // Each returns the task index (0, 1, 2, ... in order of adding) or the
+    // output index; negative on failure with lastError() set.
+    int AddTask(const QString& fileName, const TInputOptions& options);
+    int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options);
+    int SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options);
+    void RemoveTask(int taskIndex);
+
+    TThreadPriority ThreadPriority = TThreadPriority::Normal;
+
+    // Starts the queued tasks, at most maxRunning at once, in queue order;
+    // returns at once.
+    void StartTask(int maxRunning);
+    // No further queued task starts; every running task is asked to stop.
+    // With wait, returns once each has ended (events keep being delivered).
+    void stopTasks(bool wait);
+    bool isWorking() const;
+
+    QString lastError() const;
+    TFFDecoder& decoder();
+
+    // The full ffmpeg argument list of a queued task (for tests and diagnostics).
+    QStringList taskArguments(int taskIndex) const;
+
+signals:
+    void OnProgress(QObject* sender, PProgressInfo AProgressInfo);
+    void OnTerminate(QObject* sender, const TTerminateInfo& ATerminateInfo);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
