@@ -1,0 +1,101 @@
+#include "common/ui/qtuiservices.h"
+
+#include "common/dialogfilters.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
+
+QWidget* QtUiServices::parentWindow() const {
+    if (parent_)
+        return parent_;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+void QtUiServices::message(const QString& text, const QString& caption, MsgIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+bool QtUiServices::confirm(const QString& text, const QString& caption, MsgIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QStringList QtUiServices::openFiles(const OpenFileRequest& request) {
+    QFileDialog dialog(parentWindow(), request.title, request.initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = qtNameFilters(request.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtUiServices::saveFile(const SaveFileRequest& request) {
+    QFileDialog dialog(parentWindow(), request.title, request.initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Replacing an existing file is confirmed by the program itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = qtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index =
+            request.filterIndex >= 0 && request.filterIndex < filters.size() ? request.filterIndex : 0;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return completeSaveName(dialog.selectedFiles().constFirst(), filterExtension(dialog.selectedNameFilter()),
+                            request.defaultExt);
+}
+
+bool QtUiServices::pickFolder(const QString& caption, const QString& root, QString& folder) {
+    const QString start = folder.isEmpty() ? root : folder;
+    const QString chosen =
+        QFileDialog::getExistingDirectory(parentWindow(), caption, start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
+bool QtUiServices::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
