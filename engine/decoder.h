@@ -15,6 +15,9 @@ public:
     // Seek flags, combinable: 1 backward (nearest key frame at or before t),
     // 2 byte position, 4 any frame (not only key frames), 0 none.
     enum SeekFlag { SeekNone = 0, SeekBackward = 1, SeekByte = 2, SeekAny = 4 };
+    // Largest picture (width x height) the decoder accepts: 8192 x 8192.
+    // A tiny crafted image header can claim gigabytes otherwise.
+    static constexpr qint64 MaxPixels = 8192LL * 8192;
 
     TFFDecoder();
     ~TFFDecoder();

@@ -1,0 +1,605 @@
+#include "engine/decoder.h"
+
+#include "engine/decoder_libav.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long one open (header read and stream analysis) or one decode call may
+// take before the library is told to give up. A FIFO is refused before this
+// matters; these bound files that make a demuxer crawl.
+constexpr auto OpenTimeLimit = std::chrono::seconds(8);
+constexpr auto DecodeTimeLimit = std::chrono::seconds(10);
+constexpr int IoBufferSize = 64 * 1024;
+constexpr int64_t ProbeSize = 5'000'000; // bytes read to find the streams
+// Damaged packets are skipped like ffmpeg does; this many in a row without a
+// picture means the stream cannot be decoded.
+constexpr int MaxDecodeErrorsInARow = 64;
+
+qint64 toMicroseconds(int64_t value, AVRational timeBase) {
+    if (value == AV_NOPTS_VALUE)
+        return -1;
+    return av_rescale_q(value, timeBase, AV_TIME_BASE_Q);
+}
+
+QString codecTag(uint32_t tag) {
+    if (tag == 0)
+        return {};
+    char buf[AV_FOURCC_MAX_STRING_SIZE] = {};
+    av_fourcc_make_string(buf, tag);
+    return QString::fromLatin1(buf);
+}
+
+} // namespace
+
+struct TFFDecoder::Impl {
+    // Order matters for destruction: the format context reads through io,
+    // which reads from fd.
+    int fd = -1;
+    libav::IoPtr io;
+    libav::FormatPtr fmt;
+    libav::CodecPtr codec; // preview decoder of codecStream
+    int codecStream = -1;
+    libav::PacketPtr packet;
+    libav::FramePtr frame;
+    bool haveFrame = false;
+    bool flushed = false; // end of file reached and the decoder drained
+    libav::SwsPtr sws;
+    int swsColorspace = -1;
+    int swsRange = -1;
+    std::array<int, 4> swsKey{};
+
+    QString fileName;
+    qint64 size = -1;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    int videoCount = -1;
+    int audioCount = -1;
+    QString error;
+
+    Clock::time_point deadline = Clock::time_point::max();
+
+    static int interrupted(void* opaque) {
+        return Clock::now() > static_cast<Impl*>(opaque)->deadline ? 1 : 0;
+    }
+    static int readFile(void* opaque, uint8_t* buf, int len) {
+        auto* self = static_cast<Impl*>(opaque);
+        if (interrupted(self))
+            return AVERROR_EXIT;
+        for (;;) {
+            const ssize_t n = ::read(self->fd, buf, static_cast<size_t>(len));
+            if (n > 0)
+                return static_cast<int>(n);
+            if (n == 0)
+                return AVERROR_EOF;
+            if (errno != EINTR)
+                return AVERROR(errno);
+        }
+    }
+    static int64_t seekFile(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<Impl*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return self->size;
+        const off_t pos = ::lseek(self->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        return pos < 0 ? AVERROR(errno) : static_cast<int64_t>(pos);
+    }
+
+    void close() {
+        sws.reset();
+        swsColorspace = swsRange = -1;
+        codec.reset();
+        codecStream = -1;
+        fmt.reset();
+        io.reset();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        haveFrame = false;
+        flushed = false;
+        fileName.clear();
+        size = -1;
+        videoIndex = audioIndex = -1;
+        videoCount = audioCount = -1;
+    }
+
+    // A failed open leaves nothing held.
+    bool fail(const QString& text) {
+        close();
+        error = text;
+        return false;
+    }
+    bool refuse(const QString& text) {
+        error = text;
+        return false;
+    }
+
+    AVStream* stream(int index) const {
+        if (!fmt || index < 0 || index >= static_cast<int>(fmt->nb_streams))
+            return nullptr;
+        return fmt->streams[index];
+    }
+
+    bool open(const QString& name, const QString& formatName);
+    bool openCodec(int index);
+    bool seek(qint64 t, int flags);
+    bool decode(int index);
+    bool toImage(QImage& out);
+    QString describe() const;
+};
+
+bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
+    close();
+    error.clear();
+    if (name.isEmpty())
+        return fail(QStringLiteral("No file name given"));
+
+    // The name is taken literally: it is opened here by the system, never
+    // parsed by the library as a protocol, an option or an image pattern.
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check
+    // on the opened descriptor then refuses it without a race.
+    const QByteArray path = QFile::encodeName(QFileInfo(name).absoluteFilePath());
+    fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("Not a regular file: ") + name);
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
+        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
+    size = static_cast<qint64>(st.st_size);
+
+    const AVInputFormat* forced = nullptr;
+    if (!formatName.isEmpty()) {
+        forced = av_find_input_format(formatName.toUtf8().constData());
+        if (!forced)
+            return fail(QStringLiteral("Unknown format: ") + formatName);
+    }
+
+    auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+    if (!buffer)
+        return fail(libav::errorText(AVERROR(ENOMEM)));
+    io.reset(avio_alloc_context(buffer, IoBufferSize, 0, this, &Impl::readFile, nullptr, &Impl::seekFile));
+    if (!io) {
+        av_free(buffer);
+        return fail(libav::errorText(AVERROR(ENOMEM)));
+    }
+
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return fail(libav::errorText(AVERROR(ENOMEM)));
+    ctx->pb = io.get();
+    ctx->interrupt_callback = {&Impl::interrupted, this};
+    ctx->probesize = ProbeSize;
+
+    deadline = Clock::now() + OpenTimeLimit;
+    libav::Dict options;
+    options.set("pattern_type", "none"); // an image name with '%' is one file, not a sequence
+    // The name passed along only serves as a format hint (its extension).
+    int ret = avformat_open_input(&ctx, path.constData(), forced, options.ref());
+    if (ret < 0) // the library has freed ctx
+        return fail(Clock::now() > deadline ? QStringLiteral("Reading the file took too long")
+                                            : libav::errorText(ret));
+    fmt.reset(ctx);
+
+    // The decoders opened to analyse the streams get the same picture-size
+    // cap as the preview decoder.
+    std::vector<AVDictionary*> streamOptions(fmt->nb_streams, nullptr);
+    for (AVDictionary*& o : streamOptions)
+        av_dict_set_int(&o, "max_pixels", MaxPixels, 0);
+    ret = avformat_find_stream_info(fmt.get(), streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& o : streamOptions)
+        av_dict_free(&o);
+    const bool tooSlow = Clock::now() > deadline;
+    deadline = Clock::time_point::max();
+    if (tooSlow)
+        return fail(QStringLiteral("Reading the file took too long"));
+    if (ret < 0)
+        return fail(libav::errorText(ret));
+
+    videoCount = audioCount = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVMediaType type = fmt->streams[i]->codecpar->codec_type;
+        videoCount += type == AVMEDIA_TYPE_VIDEO;
+        audioCount += type == AVMEDIA_TYPE_AUDIO;
+    }
+    ret = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoIndex = ret >= 0 ? ret : -1;
+    ret = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    audioIndex = ret >= 0 ? ret : -1;
+
+    if (const AVStream* v = stream(videoIndex)) {
+        const qint64 w = v->codecpar->width, h = v->codecpar->height;
+        if (w * h > MaxPixels)
+            return fail(
+                QStringLiteral("Picture size %1x%2 is larger than the decoder accepts").arg(w).arg(h));
+        if (w <= 0 || h <= 0)
+            return fail(QStringLiteral("Cannot read the picture size of the video stream"));
+    }
+    fileName = name;
+    return true;
+}
+
+QString TFFDecoder::Impl::describe() const {
+    if (!fmt)
+        return {};
+    // Only names here, no measured numbers: callers search this text for
+    // codec names such as "264", which a bit rate or a frame height could
+    // otherwise contain.
+    QString text = QStringLiteral("File: ") + fileName + QLatin1Char('\n');
+    text += QStringLiteral("Format: ") + QString::fromUtf8(fmt->iformat->name);
+    if (fmt->iformat->long_name)
+        text += QStringLiteral(" (") + QString::fromUtf8(fmt->iformat->long_name) + QLatin1Char(')');
+    text += QLatin1Char('\n');
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+        const char* type = av_get_media_type_string(par->codec_type);
+        text += QStringLiteral("Stream #%1: ").arg(i);
+        text += type ? QString::fromLatin1(type) : QStringLiteral("unknown");
+        text += QStringLiteral(": ") + QString::fromUtf8(avcodec_get_name(par->codec_id));
+        if (const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id); desc && desc->long_name)
+            text += QStringLiteral(" (") + QString::fromUtf8(desc->long_name) + QLatin1Char(')');
+        const QString tag = codecTag(par->codec_tag);
+        if (!tag.isEmpty())
+            text += QStringLiteral(" [") + tag + QLatin1Char(']');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool TFFDecoder::Impl::openCodec(int index) {
+    if (codec && codecStream == index)
+        return true;
+    codec.reset();
+    codecStream = -1;
+    haveFrame = false;
+    const AVStream* st = stream(index);
+    if (!st)
+        return refuse(QStringLiteral("No such stream: %1").arg(index));
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return refuse(QStringLiteral("Stream %1 is not a video stream").arg(index));
+    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!dec)
+        return refuse(QStringLiteral("No decoder for ") +
+                      QString::fromUtf8(avcodec_get_name(st->codecpar->codec_id)));
+    libav::CodecPtr ctx(avcodec_alloc_context3(dec));
+    if (!ctx)
+        return refuse(libav::errorText(AVERROR(ENOMEM)));
+    int ret = avcodec_parameters_to_context(ctx.get(), st->codecpar);
+    if (ret < 0)
+        return refuse(libav::errorText(ret));
+    ctx->pkt_timebase = st->time_base;
+    // Frame threading holds the first pictures back until every thread has
+    // one, which makes a one-picture preview slower; slices are fine.
+    ctx->thread_type = FF_THREAD_SLICE;
+    ctx->thread_count = 0;
+    libav::Dict options;
+    options.set("max_pixels", MaxPixels);
+    ret = avcodec_open2(ctx.get(), dec, options.ref());
+    if (ret < 0)
+        return refuse(libav::errorText(ret));
+    if (!packet)
+        packet.reset(av_packet_alloc());
+    if (!frame)
+        frame.reset(av_frame_alloc());
+    if (!packet || !frame)
+        return refuse(libav::errorText(AVERROR(ENOMEM)));
+    codec = std::move(ctx);
+    codecStream = index;
+    return true;
+}
+
+bool TFFDecoder::Impl::seek(qint64 t, int flags) {
+    if (!fmt)
+        return refuse(QStringLiteral("No file is open"));
+    int index = -1;
+    int64_t target = t;
+    if (!(flags & AVSEEK_FLAG_BYTE)) {
+        if (fmt->start_time != AV_NOPTS_VALUE)
+            target += fmt->start_time;
+        if (const AVStream* st = stream(videoIndex)) {
+            index = videoIndex;
+            target = av_rescale_q(target, AV_TIME_BASE_Q, st->time_base);
+        }
+    }
+    deadline = Clock::now() + DecodeTimeLimit;
+    const int ret = av_seek_frame(fmt.get(), index, target, flags);
+    deadline = Clock::time_point::max();
+    if (ret < 0)
+        return refuse(libav::errorText(ret));
+    if (codec)
+        avcodec_flush_buffers(codec.get());
+    haveFrame = false;
+    flushed = false;
+    return true;
+}
+
+bool TFFDecoder::Impl::decode(int index) {
+    if (!fmt) {
+        error = QStringLiteral("No file is open");
+        return false;
+    }
+    if (index < 0)
+        index = videoIndex;
+    if (index < 0) {
+        error = QStringLiteral("No video stream");
+        return false;
+    }
+    if (!openCodec(index))
+        throw EEngineError(error.toStdString());
+    haveFrame = false;
+
+    struct DeadlineGuard {
+        Impl* self;
+        ~DeadlineGuard() { self->deadline = Clock::time_point::max(); }
+    } guard{this};
+    deadline = Clock::now() + DecodeTimeLimit;
+
+    int errorsInARow = 0;
+    QString lastDecodeError;
+    auto decodeFailed = [&](int code) {
+        lastDecodeError = libav::errorText(code);
+        if (++errorsInARow >= MaxDecodeErrorsInARow) {
+            error = lastDecodeError;
+            throw EEngineError(error.toStdString());
+        }
+    };
+
+    for (;;) {
+        int ret = avcodec_receive_frame(codec.get(), frame.get());
+        if (ret >= 0) {
+            haveFrame = true;
+            return true;
+        }
+        if (ret == AVERROR_EOF) {
+            flushed = true;
+            if (!lastDecodeError.isEmpty()) {
+                // The file ended after damaged data and no picture came.
+                error = lastDecodeError;
+                throw EEngineError(error.toStdString());
+            }
+            error.clear();
+            return false;
+        }
+        if (ret != AVERROR(EAGAIN)) {
+            decodeFailed(ret);
+            if (flushed)
+                return false;
+            continue;
+        }
+        if (flushed) // drained already: nothing more will come
+            return false;
+
+        ret = av_read_frame(fmt.get(), packet.get());
+        if (ret == AVERROR_EXIT) {
+            error = QStringLiteral("Reading the file took too long");
+            throw EEngineError(error.toStdString());
+        }
+        // Some demuxers report a cut-short last packet as an error once the
+        // file is read to its end: that is the end of the file too.
+        if (ret == AVERROR_EOF || (ret < 0 && fmt->pb && avio_feof(fmt->pb))) {
+            ret = avcodec_send_packet(codec.get(), nullptr); // drain the pictures held back
+            if (ret < 0 && ret != AVERROR_EOF)
+                decodeFailed(ret);
+            flushed = true;
+            continue;
+        }
+        if (ret < 0) {
+            error = libav::errorText(ret);
+            throw EEngineError(error.toStdString());
+        }
+        if (packet->stream_index == index) {
+            ret = avcodec_send_packet(codec.get(), packet.get());
+            if (ret < 0)
+                decodeFailed(ret);
+            else
+                errorsInARow = 0;
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+bool TFFDecoder::Impl::toImage(QImage& out) {
+    if (!haveFrame) {
+        error = QStringLiteral("No picture has been decoded");
+        return false;
+    }
+    const AVFrame* f = frame.get();
+    const int w = f->width, h = f->height;
+    if (w <= 0 || h <= 0) {
+        error = QStringLiteral("The decoded picture is empty");
+        return false;
+    }
+    // Display size: non-square pixels widen or narrow the picture, the
+    // height stays.
+    AVRational sar = av_guess_sample_aspect_ratio(fmt.get(), stream(codecStream), frame.get());
+    int dw = w;
+    if (sar.num > 0 && sar.den > 0 && sar.num != sar.den)
+        dw = static_cast<int>(av_rescale(w, sar.num, sar.den));
+    if (dw <= 0 || static_cast<qint64>(dw) * h > MaxPixels)
+        dw = w;
+
+    // A context made for other sizes or formats starts with default colours.
+    const std::array<int, 4> key{w, h, f->format, dw};
+    if (key != swsKey)
+        swsColorspace = swsRange = -1;
+    swsKey = key;
+    sws.reset(sws_getCachedContext(sws.release(), w, h, static_cast<AVPixelFormat>(f->format), dw, h,
+                                   AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!sws) {
+        error = QStringLiteral("Cannot convert pictures of format ") +
+                QString::fromUtf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(f->format)));
+        return false;
+    }
+    // YUV to RGB needs the right matrix and range: HD pictures use BT.709,
+    // JPEG-style pictures the full range.
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+    int colorspace = f->colorspace;
+    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED)
+        colorspace = h >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    const int range =
+        f->color_range == AVCOL_RANGE_JPEG || (desc && QByteArray(desc->name).startsWith("yuvj"));
+    if (colorspace != swsColorspace || range != swsRange) {
+        int* invTable = nullptr;
+        int* table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(sws.get(), &invTable, &srcRange, &table, &dstRange, &brightness,
+                                     &contrast, &saturation) >= 0) {
+            const int* coefficients = sws_getCoefficients(colorspace);
+            sws_setColorspaceDetails(sws.get(), coefficients, range, table, dstRange, brightness, contrast,
+                                     saturation);
+        }
+        swsColorspace = colorspace;
+        swsRange = range;
+    }
+
+    if (out.width() != dw || out.height() != h || out.format() != QImage::Format_RGB32)
+        out = QImage(dw, h, QImage::Format_RGB32);
+    if (out.isNull()) {
+        error = libav::errorText(AVERROR(ENOMEM));
+        return false;
+    }
+    uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {static_cast<int>(out.bytesPerLine()), 0, 0, 0};
+    const int ret = sws_scale(sws.get(), f->data, f->linesize, 0, h, dst, dstStride);
+    if (ret <= 0) {
+        error = QStringLiteral("Cannot convert the picture");
+        return false;
+    }
+    // Pictures with transparency carry it into the fourth byte; an RGB32
+    // image must have it opaque.
+    if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) {
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < dw; ++x)
+                line[x] |= 0xff000000u;
+        }
+    }
+    return true;
+}
+
+TFFDecoder::TFFDecoder() : d(std::make_unique<Impl>()) {
+    // The program logs nothing; failures reach the user through lastError().
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+TFFDecoder::~TFFDecoder() {
+    d->close();
+}
+
+bool TFFDecoder::openSource(const QString& fileName, const QString& formatName) {
+    return d->open(fileName, formatName);
+}
+
+void TFFDecoder::closeSource() {
+    d->close();
+}
+bool TFFDecoder::isOpen() const {
+    return d->fmt != nullptr;
+}
+
+TFileStreamInfo TFFDecoder::fileInfo() const {
+    TFileStreamInfo info;
+    if (!d->fmt)
+        return info;
+    const AVFormatContext* f = d->fmt.get();
+    info.fileName = d->fileName;
+    info.formatName = QString::fromUtf8(f->iformat->name);
+    info.duration = f->duration == AV_NOPTS_VALUE ? -1 : f->duration;
+    info.startTime = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
+    info.bitRate = f->bit_rate > 0 ? f->bit_rate : -1;
+    info.streamCount = static_cast<int>(f->nb_streams);
+    return info;
+}
+
+TVideoStreamInfo TFFDecoder::videoInfo() const {
+    TVideoStreamInfo info;
+    const AVStream* st = d->stream(d->videoIndex);
+    if (!st)
+        return info;
+    const AVCodecParameters* par = st->codecpar;
+    info.streamIndex = d->videoIndex;
+    info.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
+    info.duration = st->duration > 0 ? toMicroseconds(st->duration, st->time_base) : -1;
+    info.width = par->width;
+    info.height = par->height;
+    AVRational rate = st->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = st->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) {
+        info.frameRateNum = rate.num;
+        info.frameRateDen = rate.den;
+    }
+    info.bitRate = par->bit_rate > 0 ? par->bit_rate : -1;
+    if (const char* pf = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format)))
+        info.pixelFormat = QString::fromUtf8(pf);
+    return info;
+}
+
+TAudioStreamInfo TFFDecoder::audioInfo() const {
+    TAudioStreamInfo info;
+    const AVStream* st = d->stream(d->audioIndex);
+    if (!st)
+        return info;
+    const AVCodecParameters* par = st->codecpar;
+    info.streamIndex = d->audioIndex;
+    info.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
+    info.duration = st->duration > 0 ? toMicroseconds(st->duration, st->time_base) : -1;
+    info.sampleRate = par->sample_rate > 0 ? par->sample_rate : -1;
+    info.channels = par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : -1;
+    info.bitRate = par->bit_rate > 0 ? par->bit_rate : -1;
+    return info;
+}
+
+QString TFFDecoder::infoText() const {
+    return d->describe();
+}
+qint64 TFFDecoder::fileSize() const {
+    return d->fmt ? d->size : -1;
+}
+int TFFDecoder::videoStreamIndex() const {
+    return d->videoIndex;
+}
+int TFFDecoder::audioStreamIndex() const {
+    return d->audioIndex;
+}
+int TFFDecoder::videoStreamCount() const {
+    return d->videoCount;
+}
+int TFFDecoder::audioStreamCount() const {
+    return d->audioCount;
+}
+
+bool TFFDecoder::seekTo(qint64 t, int flags) {
+    return d->seek(t, flags);
+}
+bool TFFDecoder::decodeNextFrame(int streamIndex) {
+    return d->decode(streamIndex);
+}
+bool TFFDecoder::frameToBitmap(QImage& out) {
+    return d->toImage(out);
+}
+
+QString TFFDecoder::lastError() const {
+    return d->error;
+}
