@@ -12,6 +12,9 @@ struct TInputOptions {
     QString fileName; // filled by AddTask/AddInput when empty
     QString options;  // ffmpeg options for this input, each with a leading blank (" -ss 00:00:05.000")
     QString presets;  // always left empty
+    // The name is an image-sequence pattern ("img%d.jpg") put there by the
+    // program itself. Otherwise the name is always read as exactly one file.
+    bool isPattern = false;
     int reserved1 = 0;
     int reserved2 = 0;
 
@@ -24,6 +27,9 @@ struct TOutputOptions {
     QString options;   // ffmpeg options for this output, each with a leading blank (" -y", " -t ...")
     QString presets;   // always left empty
     bool join = false; // concatenate all inputs of the task, in order, into this output
+    // The name is an image-sequence pattern ("shot-%d.png") put there by the
+    // program itself. Otherwise the name is always written as exactly one file.
+    bool isPattern = false;
     // Hook flags, bits per pixel and two integers kept at their cleared values.
     bool videoHook = false;
     bool audioHook = false;
