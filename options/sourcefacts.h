@@ -1,0 +1,22 @@
+#pragma once
+// What a page's decoder tells about its current source, as plain values, so
+// that the option texts can be built and tested without opening a file.
+// sourcefacts_from_decoder.h fills one from a decoder.
+
+#include <QString>
+#include <QtGlobal>
+
+struct SourceFacts {
+    // The decoder's multi-line description (file name and every stream with
+    // its codec), as given; the option builders lower-case it themselves.
+    QString infoText;
+    bool loaded = false; // a file is open in the decoder
+    int width = -1;      // of the default video stream, -1 when unknown
+    int height = -1;
+    int frameRateNum = 0; // 0/1 when nothing is open
+    int frameRateDen = 1;
+    qint64 videoBitRate = -1;     // bits per second, -1 when unknown
+    qint64 containerBitRate = -1; // bits per second, -1 when unknown
+    int sampleRate = -1;          // of the default audio stream, -1 when none
+    int channels = -1;
+};
