@@ -1,0 +1,98 @@
+#pragma once
+// The crop area dialog: the user marks a rectangle with the mouse on a still
+// frame of the loaded video and can adjust it with four number fields. The
+// program keeps one instance per workspace (Cut, Merge, video to images) for
+// its whole run; the dialog only holds the rectangle, which the workspace
+// reads when it builds its video filter chain.
+//
+// The rectangle is the viewer's selection x1, y1, x2, y2 (x2, y2 the last
+// column and row inside). A workspace crops x2 - x1 by y2 - y1 pixels at
+// x1, y1, and has no crop area while x2 and y2 are both 0. Closing the
+// dialog, opening it again and showing another frame never change it.
+
+#include "common/numbers.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class CropViewer;
+class NumberField;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class CropAreaDialog : public QDialog {
+    Q_OBJECT
+public:
+    // formName is one of cropFormNames(); it becomes the objectName and
+    // selects the title and the placement.
+    explicit CropAreaDialog(const QString& formName, QWidget* parent = nullptr);
+
+    // "Tsetcrop_cut", "Tsetcrop_mux", "Tsetcrop_v2i".
+    static QStringList cropFormNames();
+    // The title of a form ("" for Tsetcrop_v2i and unknown names).
+    static QString cropFormTitle(const QString& formName);
+
+    // The selection, in frame pixels.
+    int x1() const;
+    int y1() const;
+    int x2() const;
+    int y2() const;
+    // A crop area is present when x2 or y2 is not 0.
+    bool hasCropArea() const;
+
+    // Saves frame as a BMP file at bmpPath (replacing an older one), shows
+    // that file in the viewer, runs the enabling step and shows the dialog
+    // modally. False, and nothing shown, for a null frame. Should the file
+    // not be written or read back, the frame is shown from memory.
+    bool openWithFrame(const QImage& frame, const QString& bmpPath);
+
+    // The enabling step: the four fields and their labels are enabled when a
+    // crop area is present, disabled otherwise.
+    void updateFieldsEnabled();
+
+    QLabel* lb_title;
+    CropViewer* ImageEnView1;
+    QGroupBox* group_number;
+    QLabel* lb_hp;
+    QLabel* lb_vp;
+    QLabel* lb_w;
+    QLabel* lb_h;
+    NumberField* ed_hp; // "Horizontal position"
+    NumberField* ed_vp; // "Vertical position"
+    NumberField* ed_w;  // "Width"
+    NumberField* ed_h;  // "Height"
+    QPushButton* bt_ok;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Mouse drawing writes the selection into the fields.
+    void fieldsFollowSelection();
+    // A field's text changed: ask the viewer for the rectangle it describes.
+    void fieldEdited(NumberField* field);
+
+    bool centreOnScreen_ = false;
+};
+
+// The frame a workspace shows in its crop dialog: for the whole range the
+// picture at the middle of the video (seek to Round(durationUs / 2) without
+// seek flags, then decode the next picture), otherwise the picture the range
+// preview decoded last. False when the decoder yields no picture; errors the
+// decoder throws pass through. Works over any type with the decoder's
+// seekTo, decodeNextFrame and frameToBitmap members.
+template <class Decoder>
+bool chooseCropFrame(Decoder& decoder, bool wholeRange, qint64 durationUs, QImage& frame) {
+    if (wholeRange) {
+        decoder.seekTo(roundDiv(durationUs, 2), 0);
+        decoder.decodeNextFrame(-1);
+    }
+    QImage picture;
+    if (!decoder.frameToBitmap(picture) || picture.isNull())
+        return false;
+    frame = picture;
+    return true;
+}
