@@ -10,9 +10,11 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -33,6 +35,45 @@ constexpr int64_t ProbeSize = 5'000'000; // bytes read to find the streams
 // Damaged packets are skipped like ffmpeg does; this many in a row without a
 // picture means the stream cannot be decoded.
 constexpr int MaxDecodeErrorsInARow = 64;
+
+// The library's own log lines are not printed (the program logs nothing),
+// but while a decoder call runs, the first error line is kept: it often names
+// the reason better than the error code does ("Picture size 16000x16000
+// exceeds specified max pixel count ...").
+thread_local QString* logTarget = nullptr;
+
+void keepFirstError(void* avcl, int level, const char* fmt, va_list vl) {
+    if (!logTarget || !logTarget->isEmpty() || level > AV_LOG_ERROR)
+        return;
+    char line[1024] = {};
+    int printPrefix = 0;
+    va_list copy;
+    va_copy(copy, vl);
+    av_log_format_line2(avcl, level, fmt, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    QString text = QString::fromUtf8(line).trimmed();
+    // Advice meant for programmers using the library, not for the user.
+    const qsizetype advice = text.indexOf(QLatin1String(", see the documentation"));
+    if (advice > 0)
+        text.truncate(advice);
+    *logTarget = text;
+}
+
+class LogCapture {
+public:
+    LogCapture() : previous_(logTarget) { logTarget = &text_; }
+    ~LogCapture() { logTarget = previous_; }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    // reason, followed by the library's log line when there is one
+    QString explain(const QString& reason) const {
+        return text_.isEmpty() || text_ == reason ? reason : reason + QStringLiteral(": ") + text_;
+    }
+
+private:
+    QString text_;
+    QString* previous_;
+};
 
 qint64 toMicroseconds(int64_t value, AVRational timeBase) {
     if (value == AV_NOPTS_VALUE)
@@ -62,6 +103,11 @@ struct TFFDecoder::Impl {
     libav::FramePtr frame;
     bool haveFrame = false;
     bool flushed = false; // end of file reached and the decoder drained
+    // The last time seek (-1: none, or a byte seek), whether a picture came
+    // since, and how far the decoder went back to find one.
+    qint64 seekTarget = -1;
+    bool pictureSinceSeek = false;
+    qint64 backoff = 0;
     libav::SwsPtr sws;
     int swsColorspace = -1;
     int swsRange = -1;
@@ -114,6 +160,9 @@ struct TFFDecoder::Impl {
         fd = -1;
         haveFrame = false;
         flushed = false;
+        seekTarget = -1;
+        pictureSinceSeek = false;
+        backoff = 0;
         fileName.clear();
         size = -1;
         videoIndex = audioIndex = -1;
@@ -140,6 +189,7 @@ struct TFFDecoder::Impl {
     bool open(const QString& name, const QString& formatName);
     bool openCodec(int index);
     bool seek(qint64 t, int flags);
+    bool stepBack();
     bool decode(int index);
     bool toImage(QImage& out);
     QString describe() const;
@@ -192,6 +242,7 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     ctx->interrupt_callback = {&Impl::interrupted, this};
     ctx->probesize = ProbeSize;
 
+    LogCapture log;
     deadline = Clock::now() + OpenTimeLimit;
     libav::Dict options;
     options.set("pattern_type", "none"); // an image name with '%' is one file, not a sequence
@@ -215,7 +266,7 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     if (tooSlow)
         return fail(QStringLiteral("Reading the file took too long"));
     if (ret < 0)
-        return fail(libav::errorText(ret));
+        return fail(log.explain(libav::errorText(ret)));
 
     videoCount = audioCount = 0;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
@@ -234,7 +285,7 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
             return fail(
                 QStringLiteral("Picture size %1x%2 is larger than the decoder accepts").arg(w).arg(h));
         if (w <= 0 || h <= 0)
-            return fail(QStringLiteral("Cannot read the picture size of the video stream"));
+            return fail(log.explain(QStringLiteral("Cannot read the picture size of the video stream")));
     }
     fileName = name;
     return true;
@@ -322,15 +373,39 @@ bool TFFDecoder::Impl::seek(qint64 t, int flags) {
             target = av_rescale_q(target, AV_TIME_BASE_Q, st->time_base);
         }
     }
-    deadline = Clock::now() + DecodeTimeLimit;
-    const int ret = av_seek_frame(fmt.get(), index, target, flags);
-    deadline = Clock::time_point::max();
+    const Clock::time_point outer = deadline; // a decode call may be running
+    deadline = std::min(outer, Clock::now() + DecodeTimeLimit);
+    int ret = av_seek_frame(fmt.get(), index, target, flags);
+    deadline = outer;
     if (ret < 0)
+        return refuse(libav::errorText(ret));
+    // The image2 demuxer reads a single picture through our reader from
+    // wherever it stands, expecting a freshly opened file: start it over.
+    if (qstrcmp(fmt->iformat->name, "image2") == 0 && (ret = avio_seek(fmt->pb, 0, SEEK_SET)) < 0)
         return refuse(libav::errorText(ret));
     if (codec)
         avcodec_flush_buffers(codec.get());
     haveFrame = false;
     flushed = false;
+    pictureSinceSeek = false;
+    seekTarget = flags & AVSEEK_FLAG_BYTE ? -1 : t;
+    backoff = 0;
+    return true;
+}
+
+bool TFFDecoder::Impl::stepBack() {
+    // Files without an index (MPEG-PS/TS) seek to any packet near the
+    // target, not to a key frame; near the end no key frame may follow, and
+    // the decoder reaches the end without a picture. Going back further, in
+    // growing steps, finds the key frame the picture needs.
+    if (pictureSinceSeek || seekTarget <= 0)
+        return false;
+    backoff = std::max<qint64>(AV_TIME_BASE / 2, backoff * 2);
+    const qint64 target = std::max<qint64>(0, seekTarget - backoff);
+    const qint64 keep = backoff;
+    if (!seek(target, AVSEEK_FLAG_BACKWARD))
+        return false;
+    backoff = keep;
     return true;
 }
 
@@ -354,11 +429,12 @@ bool TFFDecoder::Impl::decode(int index) {
         ~DeadlineGuard() { self->deadline = Clock::time_point::max(); }
     } guard{this};
     deadline = Clock::now() + DecodeTimeLimit;
+    LogCapture log;
 
     int errorsInARow = 0;
     QString lastDecodeError;
     auto decodeFailed = [&](int code) {
-        lastDecodeError = libav::errorText(code);
+        lastDecodeError = log.explain(libav::errorText(code));
         if (++errorsInARow >= MaxDecodeErrorsInARow) {
             error = lastDecodeError;
             throw EEngineError(error.toStdString());
@@ -369,9 +445,13 @@ bool TFFDecoder::Impl::decode(int index) {
         int ret = avcodec_receive_frame(codec.get(), frame.get());
         if (ret >= 0) {
             haveFrame = true;
+            pictureSinceSeek = true;
+            backoff = 0;
             return true;
         }
         if (ret == AVERROR_EOF) {
+            if (stepBack())
+                continue;
             flushed = true;
             if (!lastDecodeError.isEmpty()) {
                 // The file ended after damaged data and no picture came.
@@ -405,7 +485,7 @@ bool TFFDecoder::Impl::decode(int index) {
             continue;
         }
         if (ret < 0) {
-            error = libav::errorText(ret);
+            error = log.explain(libav::errorText(ret));
             throw EEngineError(error.toStdString());
         }
         if (packet->stream_index == index) {
@@ -501,7 +581,7 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
 TFFDecoder::TFFDecoder() : d(std::make_unique<Impl>()) {
     // The program logs nothing; failures reach the user through lastError().
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(quiet, [] { av_log_set_callback(&keepFirstError); });
 }
 TFFDecoder::~TFFDecoder() {
     d->close();
@@ -602,4 +682,14 @@ bool TFFDecoder::frameToBitmap(QImage& out) {
 
 QString TFFDecoder::lastError() const {
     return d->error;
+}
+
+qint64 TFFDecoder::frameTime() const {
+    const AVStream* st = d->stream(d->codecStream);
+    if (!d->haveFrame || !st || d->frame->best_effort_timestamp == AV_NOPTS_VALUE)
+        return -1;
+    qint64 t = toMicroseconds(d->frame->best_effort_timestamp, st->time_base);
+    if (d->fmt->start_time != AV_NOPTS_VALUE)
+        t -= d->fmt->start_time;
+    return t;
 }

@@ -52,6 +52,9 @@ public:
     bool decodeNextFrame(int streamIndex = -1);
     // Copies the last decoded picture as an RGB image at its display size.
     bool frameToBitmap(QImage& out);
+    // Time of the last decoded picture in microseconds from the start of the
+    // file; -1 when no picture is held or its time is unknown.
+    qint64 frameTime() const;
 
     QString lastError() const;
 
