@@ -83,6 +83,12 @@ QString silentVideo() {
                                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
 }
 
+QString h264Mkv10s() {
+    return fixture("h264_160x120_10s.mkv",
+                   {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=10", "-c:v", "libx264",
+                    "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
 QString tempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/krv-test-XXXXXX"));

@@ -23,6 +23,7 @@ QString ntsc();         // 10 s, 160x120, 30000/1001 fps, H.264, no sound, .mp4
 QString audioOnlyMp3(); // 2 s sine, .mp3
 QString audioOnlyMpg(); // 2 s MP2 sound only, in an MPEG-PS .mpg
 QString silentVideo();  // 2 s, 320x240, 25 fps, H.264 without sound, .mp4
+QString h264Mkv10s();   // 10 s, 160x120, 25 fps, H.264 in .mkv (the stream has no duration of its own)
 
 // A fresh empty folder for one test (removed at process exit).
 QString tempDir();

@@ -1,0 +1,155 @@
+#pragma once
+// The range selection a page embeds to choose part of its loaded video: a
+// begin and an end slider in frames, a bar marking the range, the time and
+// frame of both ends and of the length, step buttons, and a preview of the
+// frame at each end decoded with the page's decoder. A page creates it with
+// its own control names (RangeSelectionNames::cut() or ::extract()), calls
+// resetForLoad after a successful load, and reads the slider values for its
+// job.
+//
+// Previews are decoded on the UI thread, at most once per event-loop turn:
+// the first change of a turn decodes at once; later changes in the same turn
+// only remember their position, and a zero-timer decodes the latest one
+// afterwards. A slow decode (4K, high bit rates, long-GOP transport streams)
+// therefore never builds a queue: the preview trails the slider by at most
+// one decode and always ends on the final position. Labels and the range bar
+// follow every change at once.
+
+#include "media/ui/fullsizeview.h"
+#include "media/ui/previewimage.h"
+#include "media/ui/rangeslider.h"
+#include "media/ui/stepbuttons.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class TFFDecoder;
+
+// objectNames of the controls, one set per page.
+struct RangeSelectionNames {
+    QString beginSlider, endSlider;
+    QString rangeBack, rangeFront;
+    QString beginTime, beginFrame;
+    QString lengthTime, lengthFrames;
+    QString endTime, endFrame;
+    QString beginStep, endStep;
+    QString startPreview, endPreview;
+
+    static RangeSelectionNames cut();
+    static RangeSelectionNames extract();
+};
+
+class RangeSelection : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kPreviewSize{400, 206};
+
+    RangeSelection(TFFDecoder& decoder, const RangeSelectionNames& names, QWidget* parent = nullptr);
+
+    // The controls, named as given in the constructor.
+    RangeSlider* beginSlider = nullptr;
+    RangeSlider* endSlider = nullptr;
+    QWidget* rangeBack = nullptr;
+    QWidget* rangeFront = nullptr;
+    QLabel* beginTimeLabel = nullptr;
+    QLabel* beginFrameLabel = nullptr;
+    QLabel* lengthTimeLabel = nullptr;
+    QLabel* lengthFramesLabel = nullptr;
+    QLabel* endTimeLabel = nullptr;
+    QLabel* endFrameLabel = nullptr;
+    StepButtons* beginStep = nullptr;
+    StepButtons* endStep = nullptr;
+    PreviewImage* startPreview = nullptr;
+    PreviewImage* endPreview = nullptr;
+
+    TFFDecoder& decoder() const { return decoder_; }
+    qint64 duration() const { return duration_; } // D, microseconds (-1 unknown)
+    int frameCount() const { return frames_; }    // F
+    // The frame decoded last, by either preview (empty after a load).
+    const QImage& preview() const { return previewBitmap_; }
+
+    // After a successful load: keep D and F, empty the preview bitmap, black
+    // both previews, then set both maxima to F and the values to 0 and to the
+    // end's maximum (running the change handling of each slider that moves).
+    void resetForLoad(qint64 duration, int frames);
+
+    // Change handling of the sliders (connected to their valueChanged).
+    void onBeginChange();
+    void onEndChange();
+    // Step buttons: one frame up or down from the number in the frame label.
+    void stepBegin(bool up);
+    void stepEnd(bool up);
+    // A click on a preview: decode that end again, then show it at full size.
+    void startPreviewClick();
+    void endPreviewClick();
+    // The preview bitmap at 1:1 in a modal window; nothing when it is empty.
+    void showFullSize();
+    // Seeks the decoder to t and decodes one picture into the preview bitmap;
+    // true when a picture was obtained. A decoder error is shown as
+    // "Read frame failed: " + lastError.
+    bool seekAndDecode(qint64 t);
+
+    // Called with t for every seekAndDecode (for tests and measurements).
+    void setDecodeHook(std::function<void(qint64 t)> hook) { decodeHook_ = std::move(hook); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum Side { Start = 0, Finish = 1 };
+    struct Pending {
+        bool set = false;
+        qint64 t = 0;
+        quint64 order = 0;
+    };
+
+    void beginChange(bool now);
+    void endChange(bool now);
+    void placeFront(int widthMax, bool moveLeft);
+    void requestPreview(Side side, qint64 t, bool now);
+    void decodePending(Side side, bool force);
+    void onTurnEnd();
+    PreviewImage* previewOf(Side side) const { return side == Start ? startPreview : endPreview; }
+
+    TFFDecoder& decoder_;
+    qint64 duration_ = 0;
+    int frames_ = 0;
+    QImage previewBitmap_;
+
+    QWidget* rangeBar_ = nullptr; // holds rangeBack and rangeFront
+    Pending pending_[2];
+    quint64 requestCount_ = 0;
+    bool decodedThisTurn_ = false;
+    QTimer turnTimer_;
+    // Which end shows the picture the bitmap holds, and its time; reset by
+    // every decode that gives no picture and by a load.
+    int drawnSide_ = -1;
+    qint64 drawnTime_ = 0;
+    std::function<void(qint64)> decodeHook_;
+};
+
+// The controls of the Cut page's range selection under their own names.
+struct CutRangeControls {
+    explicit CutRangeControls(RangeSelection& r);
+    RangeSlider *split_begin_cut, *split_end_cut;
+    QWidget *split_position_back_cut, *split_position_front_cut;
+    QLabel *label_begintime_cut, *label_beginframe_cut, *label_totaltime_cut, *label_totalframe_cut,
+        *label_endtime_cut, *label_endframe_cut;
+    StepButtons *SpinButton3, *SpinButton4;
+    PreviewImage *Image_start_cut, *image_end_cut;
+};
+
+// The controls of the video-to-images page's range selection under their own names.
+struct ExtractRangeControls {
+    explicit ExtractRangeControls(RangeSelection& r);
+    RangeSlider *split_begin, *split_end;
+    QWidget *split_position_back, *split_position_front;
+    QLabel *Label_begintime, *label_beginframe, *label_totaltime, *label_totalframe, *Label_endtime,
+        *label_endframe;
+    StepButtons *SpinButton1, *SpinButton2;
+    PreviewImage *Image_start, *image_end;
+};
