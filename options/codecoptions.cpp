@@ -81,8 +81,12 @@ QString codecOptions(const QString& outputName, const SourceFacts& facts) {
         out += h264ElseMpeg4(has264, facts);
     if (ext == ".mkv")
         out += " -c:v libx264";
-    if (ext == ".3gp")
-        out += h264ElseMpeg4(has264, facts) + " -ar 8000 -ac 1";
+    if (ext == ".3gp") {
+        // Narrow-band sound for phones. The 3GP muxer's default sound encoder
+        // (AMR-NB) is not built into Debian's FFmpeg, so name AAC, which 3GP
+        // also carries; without it every .3gp output with sound fails.
+        out += h264ElseMpeg4(has264, facts) + " -ar 8000 -ac 1 -c:a aac";
+    }
     if (ext == ".rm")
         out += " -c:v rv20";
     if (ext == ".wmv") {
