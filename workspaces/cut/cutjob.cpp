@@ -1,0 +1,78 @@
+#include "workspaces/cut/cutjob.h"
+
+#include "common/extlists.h"
+#include "common/numbers.h"
+#include "common/timetext.h"
+#include "options/codecoptions.h"
+#include "options/proportion.h"
+
+#include <stdexcept>
+
+namespace {
+
+bool hasVideo(CutOutputKind kind) {
+    return kind != CutOutputKind::Audio;
+}
+
+int sizeField(const QString& text) {
+    const std::optional<int> v = fieldNumber(text);
+    if (!v)
+        throw std::invalid_argument("custom frame size is not a number");
+    return *v;
+}
+
+} // namespace
+
+CutTimes cutTimes(const CutSettings& s, qint64 duration) {
+    const double b = double(s.begin) / double(s.beginMax);
+    const double e = double(s.end) / double(s.endMax);
+    const double d = double(duration);
+    CutTimes t;
+    t.start = roundHalfEven(b * d);
+    if (hasVideo(s.outputKind) && s.motion.enabled && s.motion.value != 100)
+        t.length = roundHalfEven((e - b) * d / (double(s.motion.value) / 100.0));
+    else
+        t.length = roundHalfEven((e - b) * d);
+    return t;
+}
+
+QString cutInputOptions(const CutSettings& settings, qint64 duration) {
+    return " -ss " + formatTimeUs(cutTimes(settings, duration).start);
+}
+
+QString cutOutputOptions(const CutSettings& s, qint64 duration, const SourceFacts& facts) {
+    Chains c;
+    c.options = " -y";
+    c.options += " -t " + formatTimeUs(cutTimes(s, duration).length);
+    c.audio += volumePiece(s.volume);
+    c.audio += tempoPiece(s.tempo);
+    if (hasVideo(s.outputKind)) {
+        c.video += transformPiece(s.transform);
+        c.video += speedPiece(s.motion);
+    }
+    if (s.outputKind == CutOutputKind::MuteVideo)
+        c.options += " -an";
+    else if (s.outputKind == CutOutputKind::Audio)
+        c.options += " -vn";
+    c.options += qualityOptions(s.sourcePath, s.outputPath, facts);
+    if (hasListedExt(s.outputPath, videoOutputExts)) {
+        switch (s.frameSize) {
+        case FrameSizeMode::Original:
+            sourceSizePiece(c, s.outputPath, facts);
+            break;
+        case FrameSizeMode::Custom:
+            customSizePiece(c, CustomSize{sizeField(s.customWidth), sizeField(s.customHeight), s.pad},
+                            s.outputPath, facts);
+            break;
+        case FrameSizeMode::Crop:
+            cropPiece(c, s.crop, s.outputPath, facts);
+            break;
+        }
+    }
+    closeChains(c);
+    return c.options;
+}
+
+QString cutDialogCaption(CutOutputKind kind) {
+    return hasVideo(kind) ? QStringLiteral("Cut video......") : QStringLiteral("Cut audio......");
+}
