@@ -1,12 +1,12 @@
 #include "common/folders.h"
 
+#include "common/paths.h"
 #include "common/uiservices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringList>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,33 +17,6 @@
 #include <vector>
 
 namespace {
-
-QString withTrailingSlash(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith('/'))
-        return folder;
-    return folder + '/';
-}
-
-// The canonical form of path. For a path that does not exist (nothing to
-// delete there) the canonical path of its deepest existing ancestor followed
-// by the rest, which is enough to tell where it would lie.
-QString resolvedPath(const QString& path) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    QString head = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList tail;
-    for (;;) {
-        const QString ancestor = QFileInfo(head).canonicalFilePath();
-        if (!ancestor.isEmpty())
-            return QDir::cleanPath(ancestor + '/' + tail.join('/'));
-        const int slash = head.lastIndexOf('/');
-        if (slash <= 0)
-            return head;
-        tail.prepend(head.mid(slash + 1));
-        head = head.left(slash);
-    }
-}
 
 // True when candidate (canonical) lies strictly below folder (canonical).
 bool isStrictlyInside(const QString& candidate, const QString& folder) {
