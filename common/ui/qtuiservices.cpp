@@ -26,6 +26,12 @@ QMessageBox::Icon boxIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Texts carry file names, which must show as written even when they look
+// like markup.
+void showPlain(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
@@ -41,11 +47,13 @@ QWidget* QtUiServices::parentWindow() const {
 
 void QtUiServices::message(const QString& text, const QString& caption, MsgIcon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parentWindow());
+    showPlain(box);
     box.exec();
 }
 
 bool QtUiServices::confirm(const QString& text, const QString& caption, MsgIcon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow());
+    showPlain(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -108,13 +108,15 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* parent = nullptr;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 void recordAndPress(QWidget* w, SeenBox& seen, QMessageBox::StandardButton press) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (!box)
         return;
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget()};
+    seen = {box->windowTitle(),     box->text(),         box->icon(),
+            box->standardButtons(), box->parentWidget(), box->textFormat()};
     if (QAbstractButton* b = box->button(press))
         b->click();
 }
@@ -134,6 +136,7 @@ TEST(QtUiServices, MessageShowsTheExactTextsOverTheMainWindow) {
         EXPECT_EQ(seen.text, "The target file name is as same as source file");
         EXPECT_EQ(seen.icon, boxIcon);
         EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+        EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.parent, &window);
     }
 }
