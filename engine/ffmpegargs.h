@@ -1,0 +1,76 @@
+#pragma once
+// Building the argument list of one ffmpeg run from a task's inputs and
+// outputs. Pure functions: no process, no file access, so every rule is
+// testable from tables.
+
+#include "engine/records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ffargs {
+
+// What the in-process probe found out about one input.
+struct InputFacts {
+    QString formatName; // demuxer short name(s), "mov,mp4,m4a,3gp,3g2,mj2"
+    qint64 duration = -1;
+    int videoStream = -1; // stream index, -1 when none
+    int audioStream = -1;
+    int width = -1;
+    int height = -1;
+    int frameRateNum = 0;
+    int frameRateDen = 1;
+    int sampleRate = -1;
+    int channels = -1;
+};
+
+struct TaskInput {
+    QString path; // absolute
+    TInputOptions options;
+    InputFacts facts;
+};
+
+struct TaskOutput {
+    QString path;  // absolute
+    QString muxer; // short name of the muxer ffmpeg will use ("mp4", "image2")
+    TOutputOptions options;
+};
+
+// The flags every run starts with: quiet banner, no keyboard, machine-readable
+// progress on stdout twice a second.
+QStringList globalFlags();
+
+// An option text (" -y -t 00:00:02.000") split at blanks.
+QStringList splitOptions(const QString& text);
+// The value after the last occurrence of name in tokens ("" when absent).
+QString optionValue(const QStringList& tokens, const QString& name);
+// An ffmpeg time ("90", "1:30", "00:01:30.5", "1500ms") in microseconds; -1
+// when the text is not a time.
+qint64 parseTimeUs(const QString& text);
+
+// The full argument list (without the program) for inputs and outputs. On
+// false, error says why the task cannot run (a join of files with different
+// kinds of streams).
+bool buildArguments(const std::vector<TaskInput>& inputs, const std::vector<TaskOutput>& outputs,
+                    QStringList& args, QString& error);
+
+// The filter graph that concatenates all inputs for one join output, and the
+// output labels to map. outputOptions are the output's tokens; the -vf/-af
+// chains among them are folded into the graph (ffmpeg refuses -vf on a stream
+// fed by a complex graph) and removed from outputOptions. Every label of the
+// graph starts with prefix.
+struct JoinGraph {
+    QString graph;
+    QStringList maps; // "[<prefix>v]", "[<prefix>a]"
+};
+bool buildJoinGraph(const std::vector<TaskInput>& inputs, QStringList& outputOptions, const QString& prefix,
+                    JoinGraph& out, QString& error);
+
+// Microseconds the task is expected to write: an output's -t when given,
+// otherwise the inputs' length after their -ss (summed for a join, the
+// longest otherwise); the longest over all outputs; -1 when unknown.
+qint64 expectedDuration(const std::vector<TaskInput>& inputs, const std::vector<TaskOutput>& outputs);
+
+} // namespace ffargs
