@@ -36,15 +36,23 @@ public:
     int AddTask(const QString& fileName, const TInputOptions& options);
     int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options);
     int SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options);
+    // Throws EEngineError("Cannot RemoveTask while working.") while tasks run.
     void RemoveTask(int taskIndex);
 
     TThreadPriority ThreadPriority = TThreadPriority::Normal;
+    // How long a stopped ffmpeg may take to finish the file it writes before
+    // it is killed.
+    int stopGraceMs = 5000;
 
     // Starts the queued tasks, at most maxRunning at once, in queue order;
-    // returns at once.
+    // returns at once. Every task that has not run yet is reported once by
+    // OnTerminate, then comes the final report (taskIndex -1, finished true),
+    // also when there was nothing to run.
     void StartTask(int maxRunning);
-    // No further queued task starts; every running task is asked to stop.
-    // With wait, returns once each has ended (events keep being delivered).
+    // No further queued task starts (each is reported as stopped); every
+    // running task is asked to stop (SIGTERM, SIGKILL after stopGraceMs) and
+    // is reported neither finished nor failed. With wait, returns once each
+    // has ended and the final report was delivered (events keep coming).
     void stopTasks(bool wait);
     bool isWorking() const;
 

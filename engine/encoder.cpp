@@ -1,0 +1,458 @@
+#include "engine/encoder.h"
+
+#include "engine/ffmpegargs.h"
+#include "engine/ffmpegrun.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The ffmpeg every encoder of the process runs (set by loadLibraries).
+QString& ffmpegProgram() {
+    static QString program;
+    return program;
+}
+
+// How many numbers from the first one ffmpeg's image demuxer tries when it
+// looks for the first file of a sequence.
+constexpr int SequenceStartRange = 5;
+
+QString absolutePath(const QString& name) {
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+int nicenessOf(TFFEncoder::TThreadPriority priority) {
+    switch (priority) {
+    case TFFEncoder::TThreadPriority::Idle:
+        return 19;
+    case TFFEncoder::TThreadPriority::Lowest:
+        return 10;
+    case TFFEncoder::TThreadPriority::Lower:
+        return 5;
+    default:
+        return 0; // raising the priority needs privileges the program does not ask for
+    }
+}
+
+} // namespace
+
+struct TFFEncoder::Impl {
+    enum class State { Queued, Running, Ended };
+    struct Task {
+        std::vector<ffargs::TaskInput> inputs;
+        std::vector<ffargs::TaskOutput> outputs;
+        State state = State::Queued;
+        FfmpegRun* run = nullptr; // child of the encoder while the task runs
+        qint64 totalTime = -1;
+    };
+
+    explicit Impl(TFFEncoder* owner) : q(owner) {}
+
+    TFFEncoder* q;
+    TFFDecoder decoder; // the page's own, left as the page opened it
+    TFFDecoder prober;  // opens inputs while tasks are added, never left open
+    std::vector<Task> tasks;
+    QString error;
+    bool working = false;  // from StartTask until the final report
+    bool stopping = false; // stopTasks asked: no queued task starts any more
+    int maxRunning = 1;
+
+    bool fail(const QString& text) {
+        error = text;
+        return false;
+    }
+    int failIndex(const QString& text) {
+        error = text;
+        return -1;
+    }
+    bool validTask(int index) {
+        if (index >= 0 && index < static_cast<int>(tasks.size()))
+            return true;
+        return fail(QStringLiteral("There is no task %1").arg(index));
+    }
+    bool probeInput(const QString& fileName, const TInputOptions& options, ffargs::TaskInput& in);
+    QString firstOfSequence(const QString& pattern, const TInputOptions& options);
+
+    int running() const {
+        return static_cast<int>(std::count_if(tasks.begin(), tasks.end(),
+                                              [](const Task& t) { return t.state == State::Running; }));
+    }
+    bool anyQueued() const {
+        return std::any_of(tasks.begin(), tasks.end(),
+                           [](const Task& t) { return t.state == State::Queued; });
+    }
+    void startQueued();
+    void startOne(int index);
+    void reportProgress(int index);
+    void taskEnded(int index, const RunOutcome& outcome);
+    void finishIfDone();
+};
+
+bool TFFEncoder::Impl::probeInput(const QString& fileName, const TInputOptions& options,
+                                  ffargs::TaskInput& in) {
+    error.clear();
+    if (fileName.isEmpty())
+        return fail(QStringLiteral("No input file name given"));
+    in.path = absolutePath(fileName);
+    in.options = options;
+    if (in.options.fileName.isEmpty())
+        in.options.fileName = fileName;
+
+    QString probed = in.path;
+    if (options.isPattern) {
+        probed = firstOfSequence(in.path, options);
+        if (probed.isEmpty())
+            return false;
+    }
+    // A FIFO or a device would block the probe (and ffmpeg) for good.
+    struct stat st {};
+    if (::stat(QFile::encodeName(probed).constData(), &st) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + fileName);
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("Not a regular file: ") + fileName);
+    if (!prober.openSource(probed))
+        return fail(prober.lastError());
+
+    const TFileStreamInfo file = prober.fileInfo();
+    const TVideoStreamInfo video = prober.videoInfo();
+    const TAudioStreamInfo audio = prober.audioInfo();
+    ffargs::InputFacts& f = in.facts;
+    f.formatName = file.formatName;
+    f.duration = file.duration >= 0 ? file.duration : std::max(video.duration, audio.duration);
+    f.videoStream = prober.videoStreamIndex();
+    f.audioStream = prober.audioStreamIndex();
+    f.width = video.width;
+    f.height = video.height;
+    f.frameRateNum = video.frameRateNum;
+    f.frameRateDen = video.frameRateDen;
+    f.sampleRate = audio.sampleRate;
+    f.channels = audio.channels;
+    if (options.isPattern)
+        f.duration = -1; // the probe saw one picture of the sequence
+    prober.closeSource();
+    return true;
+}
+
+QString TFFEncoder::Impl::firstOfSequence(const QString& pattern, const TInputOptions& options) {
+    bool ok = false;
+    int first = ffargs::optionValue(ffargs::splitOptions(options.options), QStringLiteral("-start_number"))
+                    .toInt(&ok);
+    if (!ok)
+        first = 0;
+    const QByteArray encoded = QFile::encodeName(pattern);
+    QByteArray name(4096, '\0');
+    for (int n = first; n < first + SequenceStartRange; ++n) {
+        if (av_get_frame_filename(name.data(), static_cast<int>(name.size()), encoded.constData(), n) < 0) {
+            fail(QStringLiteral("Not an image sequence pattern: ") + options.fileName);
+            return {};
+        }
+        const QString candidate = QFile::decodeName(name.constData());
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    fail(QStringLiteral("No file of the image sequence exists: ") + options.fileName);
+    return {};
+}
+
+void TFFEncoder::Impl::startQueued() {
+    if (!working || stopping)
+        return;
+    for (int i = 0; i < static_cast<int>(tasks.size()) && running() < maxRunning; ++i)
+        if (tasks[i].state == State::Queued)
+            startOne(i);
+}
+
+void TFFEncoder::Impl::startOne(int index) {
+    Task& task = tasks[index];
+    task.state = State::Running;
+    QStringList args;
+    QString problem;
+    if (ffmpegProgram().isEmpty())
+        problem = QStringLiteral("ffmpeg is not loaded");
+    else if (task.outputs.empty())
+        problem = QStringLiteral("The task has no output file");
+    else
+        ffargs::buildArguments(task.inputs, task.outputs, args, problem);
+    if (!problem.isEmpty()) {
+        // Reported from the event loop like every other end of a task.
+        QMetaObject::invokeMethod(
+            q,
+            [this, index, problem] {
+                taskEnded(index, RunOutcome{false, true, problem});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    task.totalTime = ffargs::expectedDuration(task.inputs, task.outputs);
+
+    FfmpegRun::Setup setup;
+    setup.program = ffmpegProgram();
+    setup.arguments = args;
+    for (const ffargs::TaskOutput& out : task.outputs)
+        if (!out.options.isPattern)
+            setup.outputFiles << out.path;
+    setup.niceness = nicenessOf(q->ThreadPriority);
+    setup.graceMs = q->stopGraceMs;
+    task.run = new FfmpegRun(setup, q);
+    QObject::connect(task.run, &FfmpegRun::progressed, q, [this, index] { reportProgress(index); });
+    QObject::connect(task.run, &FfmpegRun::ended, q,
+                     [this, index](const RunOutcome& outcome) { taskEnded(index, outcome); });
+    task.run->start();
+}
+
+void TFFEncoder::Impl::reportProgress(int index) {
+    const Task& task = tasks[index];
+    if (!task.run)
+        return;
+    TProgressInfo info = task.run->progress();
+    info.taskIndex = index;
+    info.totalTime = task.totalTime;
+    emit q->OnProgress(q, &info);
+}
+
+void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& outcome) {
+    Task& task = tasks[index];
+    if (task.state != State::Running)
+        return;
+    task.state = State::Ended;
+    if (task.run) {
+        task.run->deleteLater(); // it is emitting the signal that brought us here
+        task.run = nullptr;
+    }
+    startQueued();
+    TTerminateInfo info;
+    info.taskIndex = index;
+    info.finished = outcome.finished;
+    info.failed = outcome.failed;
+    info.errorText = outcome.errorText;
+    const QPointer<TFFEncoder> alive(q);
+    emit q->OnTerminate(q, info);
+    if (alive)
+        finishIfDone();
+}
+
+void TFFEncoder::Impl::finishIfDone() {
+    if (!working || running() > 0 || (!stopping && anyQueued()))
+        return;
+    working = false;
+    stopping = false;
+    TTerminateInfo info;
+    info.taskIndex = -1;
+    info.finished = true;
+    emit q->OnTerminate(q, info);
+}
+
+TFFEncoder::TFFEncoder(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}
+
+TFFEncoder::~TFFEncoder() {
+    // The receivers of our events may already be half destroyed.
+    blockSignals(true);
+    d->stopping = true;
+    std::vector<FfmpegRun*> runs;
+    for (Impl::Task& task : d->tasks)
+        if (task.run) {
+            task.run->disconnect();
+            task.run->stop();
+            runs.push_back(task.run);
+            task.run = nullptr;
+        }
+    for (FfmpegRun* run : runs)
+        delete run; // waits for the end within the grace period, then kills
+}
+
+bool TFFEncoder::librariesLoaded() {
+    return !ffmpegProgram().isEmpty();
+}
+
+QString TFFEncoder::ffmpegPath() {
+    return ffmpegProgram();
+}
+
+bool TFFEncoder::loadLibraries(const QString& folder) {
+    d->error.clear();
+    if (folder.isEmpty())
+        return d->fail(QStringLiteral("No folder given for ffmpeg"));
+    const QString program = absolutePath(QDir(folder).filePath(QStringLiteral("ffmpeg")));
+    const QFileInfo fi(program);
+    if (!fi.exists())
+        return d->fail(QStringLiteral("There is no ffmpeg in ") + folder);
+    if (!fi.isFile() || !fi.isExecutable())
+        return d->fail(QStringLiteral("Not an executable program: ") + program);
+    if (program == ffmpegProgram())
+        return true;
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(program, {QStringLiteral("-hide_banner"), QStringLiteral("-version")});
+    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        probe.kill();
+        return d->fail(QStringLiteral("Cannot run %1: %2")
+                           .arg(program, probe.error() == QProcess::UnknownError
+                                             ? QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()
+                                             : probe.errorString()));
+    }
+    ffmpegProgram() = program;
+    return true;
+}
+
+int TFFEncoder::taskCount() const {
+    return static_cast<int>(d->tasks.size());
+}
+
+void TFFEncoder::ClearTasks() {
+    if (d->working)
+        throw EEngineError("Cannot ClearTasks while working.");
+    d->tasks.clear();
+}
+
+int TFFEncoder::AddTask(const QString& fileName, const TInputOptions& options) {
+    Impl::Task task;
+    task.inputs.emplace_back();
+    if (!d->probeInput(fileName, options, task.inputs.back()))
+        return -1;
+    d->tasks.push_back(std::move(task));
+    return taskCount() - 1;
+}
+
+int TFFEncoder::AddInput(int taskIndex, const QString& fileName, const TInputOptions& options) {
+    if (!d->validTask(taskIndex))
+        return -1;
+    ffargs::TaskInput in;
+    if (!d->probeInput(fileName, options, in))
+        return -1;
+    std::vector<ffargs::TaskInput>& inputs = d->tasks[taskIndex].inputs;
+    inputs.push_back(std::move(in));
+    return static_cast<int>(inputs.size()) - 1;
+}
+
+int TFFEncoder::SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options) {
+    d->error.clear();
+    if (!d->validTask(taskIndex))
+        return -1;
+    if (fileName.isEmpty())
+        return d->failIndex(QStringLiteral("No output file name given"));
+    ffargs::TaskOutput out;
+    out.path = absolutePath(fileName);
+    out.options = options;
+    if (out.options.fileName.isEmpty())
+        out.options.fileName = fileName;
+
+    // The muxer ffmpeg will choose: the one named by -f, else the one the
+    // name's extension calls for.
+    const QString forced = ffargs::optionValue(ffargs::splitOptions(options.options), QStringLiteral("-f"));
+    const AVOutputFormat* format = nullptr;
+    if (!forced.isEmpty()) {
+        format = av_guess_format(forced.toUtf8().constData(), nullptr, nullptr);
+        if (!format)
+            return d->failIndex(QStringLiteral("Unknown output format: ") + forced);
+    } else {
+        format = av_guess_format(nullptr, QFile::encodeName(out.path).constData(), nullptr);
+        if (!format)
+            return d->failIndex(QStringLiteral("No output format matches the file name: ") + fileName);
+    }
+    out.muxer = QString::fromUtf8(format->name);
+
+    Impl::Task& task = d->tasks[taskIndex];
+    task.outputs.push_back(out);
+    QStringList args;
+    QString problem;
+    if (!ffargs::buildArguments(task.inputs, task.outputs, args, problem)) {
+        task.outputs.pop_back();
+        return d->failIndex(problem);
+    }
+    return static_cast<int>(task.outputs.size()) - 1;
+}
+
+void TFFEncoder::RemoveTask(int taskIndex) {
+    if (d->working)
+        throw EEngineError("Cannot RemoveTask while working.");
+    if (taskIndex >= 0 && taskIndex < taskCount())
+        d->tasks.erase(d->tasks.begin() + taskIndex);
+}
+
+void TFFEncoder::StartTask(int maxRunning) {
+    d->maxRunning = std::max(1, maxRunning);
+    d->working = true;
+    d->stopping = false;
+    if (d->anyQueued()) {
+        d->startQueued();
+        return;
+    }
+    // Nothing to run: the final report still comes, from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { d->finishIfDone(); }, Qt::QueuedConnection);
+}
+
+void TFFEncoder::stopTasks(bool wait) {
+    if (!d->working)
+        return;
+    d->stopping = true;
+    const QPointer<TFFEncoder> alive(this);
+    // Tasks that never started end here, as stopped.
+    for (int i = 0; i < taskCount(); ++i) {
+        if (d->tasks[i].state != Impl::State::Queued)
+            continue;
+        d->tasks[i].state = Impl::State::Ended;
+        TTerminateInfo info;
+        info.taskIndex = i;
+        emit OnTerminate(this, info);
+        if (!alive)
+            return;
+    }
+    for (Impl::Task& task : d->tasks)
+        if (task.run)
+            task.run->stop();
+    if (d->running() == 0) {
+        d->finishIfDone();
+        return;
+    }
+    if (!wait)
+        return;
+    // Reports keep arriving while we wait; the final one ends the wait.
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(this, &TFFEncoder::OnTerminate, &loop, [&loop](QObject*, const TTerminateInfo& info) {
+        if (info.taskIndex < 0)
+            loop.quit();
+    });
+    if (d->working)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TFFEncoder::isWorking() const {
+    return d->working;
+}
+
+QString TFFEncoder::lastError() const {
+    return d->error;
+}
+
+TFFDecoder& TFFEncoder::decoder() {
+    return d->decoder;
+}
+
+QStringList TFFEncoder::taskArguments(int taskIndex) const {
+    if (taskIndex < 0 || taskIndex >= taskCount())
+        return {};
+    const Impl::Task& task = d->tasks[taskIndex];
+    QStringList args;
+    QString problem;
+    if (!ffargs::buildArguments(task.inputs, task.outputs, args, problem))
+        return {};
+    return args;
+}

@@ -1,0 +1,219 @@
+// The encoder's process handling against a fake ffmpeg (a shell script made
+// by the test) that crashes, writes nothing, reports write errors, writes
+// garbage or ignores SIGTERM; each path takes milliseconds instead of a real
+// encode.
+
+#include "engine/encoder.h"
+
+#include "support/media.h"
+#include "test_encoder_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace enctest;
+
+namespace {
+
+// The fake reads its mode from the output options (" -fake <mode>"); its last
+// argument is the output file.
+const char* fakeScript = R"(#!/bin/sh
+if [ "$2" = "-version" ]; then echo "ffmpeg version fake"; exit 0; fi
+mode=""; prev=""; out=""
+for a in "$@"; do
+  if [ "$prev" = "-fake" ]; then mode="$a"; fi
+  prev="$a"; out="$a"
+done
+case "$mode" in
+  crash) echo "about to crash" >&2; kill -s SEGV $$ ;;
+  empty) : > "$out"; exit 0 ;;
+  nooutput) exit 0 ;;
+  writeerror) echo data > "$out"; echo "Error writing trailer of $out: No space left on device" >&2; exit 0 ;;
+  fail) echo "[libfoo @ 0x55d5aa] Something is wrong here" >&2; echo "Conversion failed!" >&2; exit 1 ;;
+  garbage)
+    head -c 300000 /dev/urandom; head -c 300000 /dev/urandom >&2
+    printf '\nout_time_us=N/A\nprogress=continue\nout_time_us=-5\nprogress=continue\nout_time_us=7000\nprogress=end\n'
+    echo data > "$out"; exit 0 ;;
+  stubborn) trap '' TERM; echo data > "$out"; while :; do sleep 0.05; done ;;
+  slow) trap 'echo data > "$out"; exit 255' TERM
+    while :; do printf 'out_time_us=1000\nprogress=continue\n'; sleep 0.1; done ;;
+  *) echo data > "$out"; exit 0 ;;
+esac
+)";
+
+QString makeFake(const QString& dir, const QByteArray& script) {
+    QFile f(dir + "/ffmpeg");
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return f.fileName();
+}
+
+class FakeEncoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = media::tempDir();
+        makeFake(dir, fakeScript);
+        source = media::h264Aac();
+        ASSERT_FALSE(source.isEmpty());
+        ASSERT_TRUE(encoder.loadLibraries(dir)) << encoder.lastError().toStdString();
+    }
+    int addTask(const QString& mode, const QString& outName) {
+        const int t = encoder.AddTask(source, TInputOptions{});
+        EXPECT_GE(t, 0) << encoder.lastError().toStdString();
+        EXPECT_EQ(encoder.SetOutput(t, dir + "/" + outName, outputOptions(" -y -fake " + mode)), 0)
+            << encoder.lastError().toStdString();
+        return t;
+    }
+
+    QString dir;
+    QString source;
+    TFFEncoder encoder;
+};
+
+} // namespace
+
+// The outcome comes from what happened, not from the exit code alone.
+TEST_F(FakeEncoderTest, OutcomeOfEachWayARunCanEnd) {
+    struct Row {
+        const char* mode;
+        bool finished;
+        bool failed;
+        const char* errorText; // part of it
+    } rows[] = {
+        {"ok", true, false, ""},
+        {"crash", false, true, "ffmpeg ended unexpectedly:\nabout to crash"},
+        {"empty", false, true, "The output file is empty: "},
+        {"nooutput", false, true, "The output file was not written: "},
+        {"writeerror", false, true, ": No space left on device"},
+        {"fail", false, true, "[libfoo] Something is wrong here"},
+        {"garbage", true, false, ""},
+    };
+    for (const Row& row : rows)
+        addTask(row.mode, QString::fromUtf8(row.mode) + ".mp4");
+    EventLog log(encoder);
+    encoder.StartTask(3);
+    ASSERT_TRUE(log.waitFinal());
+    ASSERT_EQ(log.terminates.size(), std::size(rows) + 1);
+    EXPECT_EQ(log.terminates.back().taskIndex, -1);
+    EXPECT_TRUE(log.terminates.back().finished);
+    EXPECT_FALSE(log.terminates.back().failed);
+    EXPECT_EQ(log.lastSender, &encoder);
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const TTerminateInfo info = log.reportOf(i);
+        EXPECT_EQ(info.finished, rows[i].finished) << rows[i].mode;
+        EXPECT_EQ(info.failed, rows[i].failed) << rows[i].mode;
+        EXPECT_TRUE(info.errorText.contains(QString::fromUtf8(rows[i].errorText)))
+            << rows[i].mode << ": " << info.errorText.toStdString();
+        EXPECT_EQ(info.errorText.isEmpty(), !rows[i].failed) << rows[i].mode;
+    }
+    // The garbage run still gave progress, never negative.
+    bool garbageProgress = false;
+    for (const EventLog::Progress& p : log.progress) {
+        EXPECT_GE(p.currentTime, 0);
+        garbageProgress |= p.taskIndex == 6 && p.currentTime == 7000;
+    }
+    EXPECT_TRUE(garbageProgress);
+    EXPECT_FALSE(encoder.isWorking());
+}
+
+// Stopping: a queued task never starts, a cooperative ffmpeg finishes on
+// SIGTERM (exit 255 is no failure here), a stubborn one is killed after the
+// grace period; all are reported stopped, then the final report comes.
+TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
+    encoder.stopGraceMs = 300;
+    encoder.ThreadPriority = TFFEncoder::TThreadPriority::Lower;
+    addTask("stubborn", "stubborn.mp4");
+    addTask("slow", "slow.mp4");
+    addTask("ok", "never.mp4");
+    EventLog log(encoder);
+    encoder.StartTask(2);
+    ASSERT_TRUE(media::waitUntil([&] { return !log.progress.empty(); }, 10000));
+    const std::vector<qint64> stubborn = processesWithArgument(dir + "/stubborn.mp4");
+    ASSERT_EQ(stubborn.size(), 1u);
+    // The lower priority reached the child as its nice value (field 19).
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(stubborn[0]));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QByteArray statText = stat.readAll();
+    const QList<QByteArray> fields = statText.mid(statText.lastIndexOf(')') + 2).split(' ');
+    EXPECT_EQ(fields.value(16).toInt(), 5);
+
+    QElapsedTimer timer;
+    timer.start();
+    encoder.stopTasks(true);
+    EXPECT_GE(timer.elapsed(), 250) << "the stubborn run had its grace period";
+    EXPECT_FALSE(encoder.isWorking());
+    ASSERT_EQ(log.terminates.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        const TTerminateInfo info = log.reportOf(i);
+        EXPECT_FALSE(info.finished) << i;
+        EXPECT_FALSE(info.failed) << i;
+    }
+    EXPECT_EQ(log.terminates.back().taskIndex, -1);
+    EXPECT_TRUE(log.terminates.back().finished);
+    EXPECT_TRUE(processesWithArgument(dir + "/stubborn.mp4").empty());
+    EXPECT_TRUE(processesWithArgument(dir + "/slow.mp4").empty());
+    EXPECT_TRUE(QFileInfo(dir + "/slow.mp4").size() > 0) << "SIGTERM let it finish its file";
+    EXPECT_FALSE(QFileInfo::exists(dir + "/never.mp4"));
+
+    // Nothing is left to run: a new start only gives the final report, later.
+    log.terminates.clear();
+    encoder.StartTask(3);
+    EXPECT_TRUE(log.terminates.empty());
+    ASSERT_TRUE(log.waitFinal(5000));
+    EXPECT_EQ(log.terminates.size(), 1u);
+}
+
+TEST_F(FakeEncoderTest, StopWithoutWaitReturnsAtOnce) {
+    addTask("slow", "slow.mp4");
+    EventLog log(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(media::waitUntil([&] { return !log.progress.empty(); }, 10000));
+    encoder.stopTasks(false);
+    EXPECT_TRUE(encoder.isWorking());
+    EXPECT_EQ(log.finalReports(), 0);
+    ASSERT_TRUE(log.waitFinal(10000));
+    ASSERT_EQ(log.terminates.size(), 2u);
+    EXPECT_FALSE(log.reportOf(0).finished);
+    EXPECT_FALSE(log.reportOf(0).failed);
+}
+
+TEST_F(FakeEncoderTest, AnFfmpegThatCannotStartFailsItsTask) {
+    addTask("ok", "a.mp4");
+    QFile::setPermissions(dir + "/ffmpeg", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EventLog log(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(log.waitFinal(10000));
+    const TTerminateInfo info = log.reportOf(0);
+    EXPECT_TRUE(info.failed);
+    EXPECT_TRUE(info.errorText.startsWith("Cannot start ffmpeg")) << info.errorText.toStdString();
+}
+
+TEST_F(FakeEncoderTest, LoadLibrariesNeedsARunnableFfmpeg) {
+    const QString missing = media::tempDir();
+    const QString notExecutable = media::tempDir();
+    makeFake(notExecutable, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(notExecutable + "/ffmpeg", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString broken = media::tempDir();
+    makeFake(broken, "#!/bin/sh\necho 'cannot load libavcodec' >&2\nexit 1\n");
+    const std::pair<QString, const char*> rows[] = {
+        {"", "No folder given"},
+        {missing, "There is no ffmpeg in"},
+        {notExecutable, "Not an executable program"},
+        {broken, "cannot load libavcodec"},
+    };
+    for (const auto& [folder, reason] : rows) {
+        TFFEncoder other;
+        EXPECT_FALSE(other.loadLibraries(folder)) << reason;
+        EXPECT_TRUE(other.lastError().contains(reason)) << other.lastError().toStdString();
+        // The ffmpeg loaded before stays in use.
+        EXPECT_TRUE(TFFEncoder::librariesLoaded());
+        EXPECT_EQ(TFFEncoder::ffmpegPath(), dir + "/ffmpeg");
+    }
+}
