@@ -253,6 +253,7 @@ void RangeSelection::decodePending(Side side, bool force) {
         previewOf(side)->drawFitted(previewBitmap_);
         drawnSide_ = side;
         drawnTime_ = t;
+        emit previewDrawn(t);
     } else {
         drawnSide_ = -1;
     }

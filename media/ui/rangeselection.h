@@ -96,6 +96,10 @@ public:
     // Called with t for every seekAndDecode (for tests and measurements).
     void setDecodeHook(std::function<void(qint64 t)> hook) { decodeHook_ = std::move(hook); }
 
+signals:
+    // A preview was drawn with the picture decoded at t.
+    void previewDrawn(qint64 t);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

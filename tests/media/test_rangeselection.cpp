@@ -268,6 +268,7 @@ TEST_F(LoadedClip, StepButtonsMoveByOneInsideTheRange) {
 }
 
 TEST_F(LoadedClip, ManyChangesInOneTurnDecodeOnceMoreForTheLastPosition) {
+    QSignalSpy drawn(&page, &RangeSelection::previewDrawn);
     for (int v = 1; v <= 200; ++v) {
         page.beginSlider->setValue(v);
         // Labels and range bar follow every change at once.
@@ -278,6 +279,8 @@ TEST_F(LoadedClip, ManyChangesInOneTurnDecodeOnceMoreForTheLastPosition) {
     settle();
     // The latest position won; the ones in between were never decoded.
     EXPECT_EQ(decodes, (std::vector<qint64>{40'000, 8'000'000}));
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn.last().first().toLongLong(), 8'000'000);
     EXPECT_EQ(page.startPreview->canvas(), expectedPreview(8'000'000));
 
     // Both ends moved in one turn: each gets its latest position, and the
