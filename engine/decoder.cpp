@@ -244,10 +244,15 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
 
     LogCapture log;
     deadline = Clock::now() + OpenTimeLimit;
+    int ret = 0;
     libav::Dict options;
-    options.set("pattern_type", "none"); // an image name with '%' is one file, not a sequence
+    // An image name with '%' is one file, not a numbered sequence.
+    if ((ret = options.set("pattern_type", "none")) < 0) {
+        avformat_free_context(ctx);
+        return fail(libav::errorText(ret));
+    }
     // The name passed along only serves as a format hint (its extension).
-    int ret = avformat_open_input(&ctx, path.constData(), forced, options.ref());
+    ret = avformat_open_input(&ctx, path.constData(), forced, options.ref());
     if (ret < 0) // the library has freed ctx
         return fail(Clock::now() > deadline ? QStringLiteral("Reading the file took too long")
                                             : libav::errorText(ret));
@@ -257,8 +262,10 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     // cap as the preview decoder.
     std::vector<AVDictionary*> streamOptions(fmt->nb_streams, nullptr);
     for (AVDictionary*& o : streamOptions)
-        av_dict_set_int(&o, "max_pixels", MaxPixels, 0);
-    ret = avformat_find_stream_info(fmt.get(), streamOptions.empty() ? nullptr : streamOptions.data());
+        if (ret >= 0)
+            ret = av_dict_set_int(&o, "max_pixels", MaxPixels, 0);
+    if (ret >= 0)
+        ret = avformat_find_stream_info(fmt.get(), streamOptions.empty() ? nullptr : streamOptions.data());
     for (AVDictionary*& o : streamOptions)
         av_dict_free(&o);
     const bool tooSlow = Clock::now() > deadline;
@@ -345,7 +352,8 @@ bool TFFDecoder::Impl::openCodec(int index) {
     ctx->thread_type = FF_THREAD_SLICE;
     ctx->thread_count = 0;
     libav::Dict options;
-    options.set("max_pixels", MaxPixels);
+    if ((ret = options.set("max_pixels", MaxPixels)) < 0)
+        return refuse(libav::errorText(ret));
     ret = avcodec_open2(ctx.get(), dec, options.ref());
     if (ret < 0)
         return refuse(libav::errorText(ret));
@@ -546,11 +554,13 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
         if (sws_getColorspaceDetails(sws.get(), &invTable, &srcRange, &table, &dstRange, &brightness,
                                      &contrast, &saturation) >= 0) {
             const int* coefficients = sws_getCoefficients(colorspace);
-            sws_setColorspaceDetails(sws.get(), coefficients, range, table, dstRange, brightness, contrast,
-                                     saturation);
+            // On failure the default matrix stays and the next picture tries again.
+            if (sws_setColorspaceDetails(sws.get(), coefficients, range, table, dstRange, brightness,
+                                         contrast, saturation) >= 0) {
+                swsColorspace = colorspace;
+                swsRange = range;
+            }
         }
-        swsColorspace = colorspace;
-        swsRange = range;
     }
 
     if (out.width() != dw || out.height() != h || out.format() != QImage::Format_RGB32)

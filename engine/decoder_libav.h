@@ -54,8 +54,9 @@ public:
     ~Dict() { av_dict_free(&d_); }
     Dict(const Dict&) = delete;
     Dict& operator=(const Dict&) = delete;
-    void set(const char* key, const char* value) { av_dict_set(&d_, key, value, 0); }
-    void set(const char* key, long long value) { av_dict_set_int(&d_, key, value, 0); }
+    // Negative (out of memory) on failure.
+    int set(const char* key, const char* value) { return av_dict_set(&d_, key, value, 0); }
+    int set(const char* key, long long value) { return av_dict_set_int(&d_, key, value, 0); }
     AVDictionary** ref() { return &d_; }
 
 private:

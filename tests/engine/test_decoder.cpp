@@ -260,6 +260,31 @@ TEST(DecoderRefuses, BadInputWithAReasonAndHoldsNothing) {
     }
 }
 
+TEST(DecoderFormat, ANamedFormatIsUsedOrRefused) {
+    const struct {
+        QString path;
+        const char* format;
+        bool opens;
+        const char* formatName; // or a part of lastError
+    } rows[] = {
+        {media::mpeg2Mpg(), "mpeg", true, "mpeg"},
+        {media::h264Aac(), "mp4", true, "mov,mp4,m4a,3gp,3g2,mj2"},
+        {media::h264Aac(), "no_such_format", false, "Unknown format: no_such_format"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        TFFDecoder d;
+        EXPECT_EQ(d.openSource(row.path, row.format), row.opens);
+        if (row.opens) {
+            EXPECT_EQ(d.fileInfo().formatName, row.formatName);
+            EXPECT_GE(d.videoStreamIndex(), 0);
+        } else {
+            EXPECT_TRUE(d.lastError().contains(row.formatName)) << d.lastError().toStdString();
+            expectNothingHeld(d);
+        }
+    }
+}
+
 TEST(DecoderClose, ReleasesTheSource) {
     TFFDecoder d;
     expectNothingHeld(d);
