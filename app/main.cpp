@@ -1,12 +1,17 @@
 // Program entry.
+#include "app/libraries.h"
+#include "app/startup.h"
+#include "common/ui/qtuiservices.h"
+#include "common/uiservices.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvanta");
-    QMainWindow w;
-    w.setWindowTitle("Korvanta V1.2.7");
-    w.show();
-    return app.exec();
+    // Boxes and dialogs take the main window as their parent once it exists.
+    QtUiServices services;
+    setUi(&services);
+    const int code = runProgram(defaultLibraryFolders());
+    setUi(nullptr);
+    return code;
 }

@@ -1,0 +1,51 @@
+#include "app/forms.h"
+
+#include "app/draghints.h"
+#include "app/p_main.h"
+#include "common/ui/processingdialog.h"
+#include "common/ui/progressdialog.h"
+#include "options/ui/cropareadialog.h"
+#include "options/ui/transformdialog.h"
+
+namespace {
+
+// A dialog whose contents its workspace fills in (the audio extraction
+// dialog of the merge page).
+std::unique_ptr<QDialog> dialogShell(const char* formName, const char* caption) {
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setObjectName(formName);
+    dialog->setWindowTitle(caption);
+    return dialog;
+}
+
+} // namespace
+
+Forms::Forms() = default;
+
+Forms::~Forms() {
+    main.reset();
+}
+
+std::unique_ptr<Forms> createForms(const LibraryFolders& folders) {
+    auto forms = std::make_unique<Forms>();
+    Forms& f = *forms;
+    f.main = std::make_unique<Tmain>(folders);
+    f.batchaudioc = std::make_unique<Tbatchaudioc>();
+    f.effects = std::make_unique<TransformDialog>("Teffects");
+    f.showdragvideo = std::make_unique<DragHintWindow>("Tshowdragvideo", "Drag Video File Here!");
+    f.showdragimage = std::make_unique<DragHintWindow>("Tshowdragimage", "Drag Image File Here!");
+    f.showdragvideos = std::make_unique<DragHintWindow>("Tshowdragvideos", "Drag Video Files Here!");
+    f.showdragimages = std::make_unique<DragHintWindow>("Tshowdragimages", "Drag Image Files Here!");
+    f.showdragaudios = std::make_unique<DragHintWindow>("Tshowdragaudios", "Drag Audio Files Here!");
+    f.setcrop_v2i = std::make_unique<CropAreaDialog>("Tsetcrop_v2i");
+    f.setcrop_cut = std::make_unique<CropAreaDialog>("Tsetcrop_cut");
+    f.effects_cut = std::make_unique<TransformDialog>("Teffects_cut");
+    f.effects_batch = std::make_unique<TransformDialog>("Teffects_batch");
+    f.effects_mux = std::make_unique<TransformDialog>("Teffects_mux");
+    f.setcrop_mux = std::make_unique<CropAreaDialog>("Tsetcrop_mux");
+    f.processing2 = std::make_unique<Tprocessing2>();
+    f.extractnewaudio = dialogShell("Textractnewaudio", "");
+    f.effects_bb = std::make_unique<TransformDialog>("Teffects_bb");
+    f.main->attachForms(&f);
+    return forms;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The main window: seven workspace pages on a page control with picture
+// tabs, one encoder per workspace, the menu, the job state every workspace's
+// job shares, window dragging and the drop hints.
+
+#include "app/draghints.h"
+#include "app/libraries.h"
+#include "app/pagecontrol.h"
+#include "app/windowdrag.h"
+#include "common/ui/jobrunner.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class TFFEncoder;
+struct Forms;
+
+// The help page "Help Contents" opens.
+inline constexpr char kHelpUrl[] = "https://korvanta.org/help/";
+
+// The job state (activeJob, cancelRequested, taskPercent) is a base, so the
+// window carries those members under their own names.
+class Tmain : public QMainWindow, public JobState {
+    Q_OBJECT
+public:
+    // Loads the media libraries from folders; when that fails the process
+    // ends right here, after "load DLL error!", before anything is shown.
+    explicit Tmain(const LibraryFolders& folders = defaultLibraryFolders(), QWidget* parent = nullptr);
+    ~Tmain() override;
+
+    // One encoder per workspace, in loading order.
+    TFFEncoder* FFcut = nullptr;
+    TFFEncoder* FFbatch = nullptr;
+    TFFEncoder* FFi2v = nullptr;
+    TFFEncoder* FFi2vbb = nullptr;
+    TFFEncoder* FFVCL = nullptr;   // video to images
+    TFFEncoder* FFVCLbb = nullptr; // videos to images
+    TFFEncoder* FFmux1 = nullptr;
+    TFFEncoder* FFmux2 = nullptr;
+    QList<TFFEncoder*> encoders() const;
+
+    PageControl* RzPageControl1 = nullptr;
+    // The pages in tab order: Cut Video, Batch Conversion, Video to Images,
+    // Videos to Images, Images to Video, Single Images to Video, Merge Video Audio.
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QList<QWidget*> tabSheets() const;
+    // Puts a workspace page into its tab sheet, filling it.
+    void installPage(QWidget* tabSheet, QWidget* page);
+
+    QMenu* File1 = nullptr;           // " File "
+    QAction* Exit1 = nullptr;         // "  Exit"
+    QMenu* Help1 = nullptr;           // "Help"
+    QAction* HelpContents1 = nullptr; // "Help Contents", F1
+
+    // Values shared between pages.
+    QString lastAddFolder;        // last folder chosen by any add-from-folder command
+    bool selectingForJob = false; // a job is selecting list rows: leave size fields and previews alone
+    QString batchOutputFolder;    // output folder of the batch video-to-images and pairs jobs
+
+    QString mediaLibraryFolder; // where the libraries were looked for first
+    QString programFolder;      // the folder of working files
+
+    JobRunner& jobs() { return jobs_; }
+    WindowDragger& dragger() { return dragger_; }
+    DragHints& hints() { return hints_; }
+    // Group boxes and panels of the pages register here to move the window.
+    void installDragArea(QWidget* area) { dragger_.installDragArea(area); }
+
+    // Called once every form exists: the progress dialog for the jobs, the
+    // hint windows for the drop hints.
+    void attachForms(Forms* forms);
+    Forms* forms() const { return forms_; }
+
+    void Exit1Click();
+    void HelpContents1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createEncoders();
+    void createPages();
+    void createMenu();
+    void setUpPages();
+
+    JobRunner jobs_;
+    WindowDragger dragger_;
+    DragHints hints_;
+    Forms* forms_ = nullptr;
+    bool centred_ = false;
+};

@@ -1,0 +1,485 @@
+// The job runner: progress arithmetic, the shared progress dialog, the audio
+// editor's dialog, and whole jobs run by the real ffmpeg through a
+// workspace's encoder.
+#include "app/forms.h"
+#include "app/p_main.h"
+#include "common/ui/jobrunner.h"
+#include "common/ui/processingdialog.h"
+#include "common/ui/progressdialog.h"
+#include "engine/encoder.h"
+#include "support/media.h"
+#include "support/scriptedui.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// --- progress arithmetic -----------------------------------------------------
+
+TEST(ProgressArithmetic, TaskPercent) {
+    struct Row {
+        qint64 current, total;
+        int percent;
+    };
+    const Row rows[] = {
+        {2'500'000, 10'000'000, 25},
+        {0, 10'000'000, 0},
+        {10'000'000, 10'000'000, 100},
+        {1'500'000, 200'000'000, 1},          // 0.75 rounds up
+        {1'250'000, 100'000'000, 1},          // 1.25 rounds down
+        {2'500'000, 200'000'000, 1},          // 1.25
+        {5'000'000, 400'000'000, 1},          // 1.25
+        {500'000, 100'000'000, 0},            // 0.5 goes to the even 0
+        {1'500'000, 100'000'000, 2},          // 1.5 goes to the even 2
+        {36'000'000'000, 72'000'000'000, 50}, // ten hours of a twenty-hour output
+        {10'500'000, 10'000'000, 100},        // ran past the expected length
+        {-40'000, 10'000'000, 0},             // a negative start time
+        {5'000'000, 0, 0},                    // empty length: no division
+        {5'000'000, -1, 0},                   // unknown length
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(taskPercentOf(r.current, r.total), r.percent) << r.current << " of " << r.total;
+}
+
+TEST(ProgressArithmetic, OverallPercent) {
+    struct Row {
+        QVector<int> percents;
+        int taskCount;
+        int position;
+    };
+    const Row rows[] = {
+        {{25}, 1, 25},
+        {{100, 50, 0}, 3, 50},
+        {{1, 2}, 2, 2}, // 1.5 -> 2
+        {{1, 0}, 2, 0}, // 0.5 -> 0
+        {{3, 0}, 2, 2}, // 1.5 -> 2
+        {{5, 0}, 2, 2}, // 2.5 -> 2
+        {{100, 100, 100}, 3, 100},
+        {{}, 0, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(overallPercentOf(r.percents, r.taskCount), r.position) << r.percents.size() << " tasks";
+}
+
+// --- the shared progress dialog ------------------------------------------------
+
+TEST(ProgressDialog, LooksAndCancelKeys) {
+    Tbatchaudioc dialog;
+    EXPECT_EQ(dialog.size(), QSize(350, 90));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(dialog.Label1->objectName(), "Label1");
+    EXPECT_EQ(dialog.progresstotal->objectName(), "progresstotal");
+    EXPECT_EQ(dialog.Button1->objectName(), "Button1");
+    EXPECT_EQ(dialog.Button1->text(), "Cancel");
+    EXPECT_EQ(dialog.progresstotal->maximum(), 100);
+
+    int cancels = 0;
+    QObject::connect(&dialog, &Tbatchaudioc::cancelClicked, [&] { ++cancels; });
+
+    dialog.progresstotal->setValue(40);
+    dialog.show();
+    EXPECT_EQ(dialog.progresstotal->value(), 0) << "showing sets the bar to 0";
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(dialog.isVisible()) << "Cancel decides what closes; Escape alone does not";
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(cancels, 2);
+
+    dialog.Button1->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2) << "a disabled Cancel ignores Escape";
+
+    dialog.closeDialog();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(cancels, 2) << "closing from program code is not a Cancel";
+}
+
+TEST(ProgressDialog, FolderProgress) {
+    Tbatchaudioc dialog;
+    dialog.Button1->setEnabled(true);
+    dialog.progresstotal->setValue(70);
+    dialog.show();
+
+    FolderProgress& progress = dialog;
+    progress.begin("Gather Images Information");
+    EXPECT_EQ(dialog.Label1->text(), "Gather Images Information");
+    EXPECT_EQ(dialog.progresstotal->value(), 0);
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+
+    for (int i = 0; i < 99; ++i)
+        progress.step();
+    EXPECT_EQ(dialog.progresstotal->value(), 99);
+    progress.step();
+    EXPECT_EQ(dialog.progresstotal->value(), 0) << "reaching 100 starts over";
+    progress.step();
+    EXPECT_EQ(dialog.progresstotal->value(), 1);
+
+    progress.end();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// --- the audio editor's dialog -----------------------------------------------
+
+TEST(ProcessingDialog, BlockProgressCancelAndIdle) {
+    Tprocessing2 dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Processing...");
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog.ProgressBar1->objectName(), "ProgressBar1");
+    EXPECT_EQ(dialog.Button1->text(), "Cancel");
+    EXPECT_EQ(dialog.Timer1->interval(), 1);
+
+    bool busy = true;
+    int aborts = 0;
+    dialog.editorBusy = [&] { return busy; };
+    dialog.abortOperation = [&] { ++aborts; };
+
+    dialog.blockProgress(30);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(dialog.ProgressBar1->value(), 30);
+    EXPECT_EQ(aborts, 0);
+
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_TRUE(dialog.abortRequested);
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.blockProgress(40);
+    EXPECT_EQ(aborts, 1) << "the next report aborts the operation";
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ProgressBar1->value(), 30);
+
+    // While the editor works the abort stays pending; once it is idle the
+    // timer clears it.
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.abortRequested);
+    busy = false;
+    EXPECT_TRUE(media::waitUntil([&] { return !dialog.abortRequested; }, 5000));
+
+    // A shown dialog closes by itself once the editor is idle.
+    busy = true;
+    dialog.blockProgress(10);
+    EXPECT_TRUE(dialog.isVisible());
+    busy = false;
+    EXPECT_TRUE(media::waitUntil([&] { return !dialog.isVisible(); }, 5000));
+}
+
+// --- whole jobs ----------------------------------------------------------------
+
+// Watches the progress dialog while its modal loop runs (the test's own
+// event loop is stopped inside it then) and may act on it.
+class DialogWatch {
+public:
+    DialogWatch(Tbatchaudioc* dialog, std::function<void(DialogWatch&)> act = {})
+        : dialog_(dialog), act_(std::move(act)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    void poll() {
+        if (dialog_->isVisible()) {
+            if (!seen) {
+                seen = true;
+                caption = dialog_->Label1->text();
+                modal = QApplication::activeModalWidget() == dialog_;
+                cancelEnabled = dialog_->Button1->isEnabled();
+            }
+            maxBar = std::max(maxBar, dialog_->progresstotal->value());
+            if (act_)
+                act_(*this);
+        }
+    }
+
+    bool seen = false;
+    bool modal = false;
+    bool cancelEnabled = false;
+    QString caption;
+    int maxBar = 0;
+
+private:
+    Tbatchaudioc* dialog_;
+    std::function<void(DialogWatch&)> act_;
+    QTimer timer_;
+};
+
+class JobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        forms = createForms(defaultLibraryFolders());
+        main = forms->main.get();
+        dialog = forms->batchaudioc.get();
+        job = std::make_unique<Job>(main->jobs(), Job::Setup{"ffcut", main->FFcut, true, 2}, &startTimer,
+                                    &endTimer);
+        job->caption = [] { return QStringLiteral("Cut video......"); };
+        job->endAction = [this] { ++endActions; };
+        QObject::connect(main->FFcut, &TFFEncoder::OnProgress, [this] { ++progressReports; });
+        out = media::tempDir();
+    }
+    void TearDown() override {
+        main->FFcut->stopTasks(true);
+        job.reset();
+        forms.reset();
+    }
+
+    // Queues one task per (source, output options, output name).
+    struct TaskSpec {
+        QString source;
+        QString inputOptions;
+        QString outputOptions;
+        QString output;
+    };
+    std::function<bool(TFFEncoder&)> buildTasks(const QList<TaskSpec>& specs) {
+        return [this, specs](TFFEncoder& encoder) {
+            tasksAtBuild = encoder.taskCount();
+            for (const TaskSpec& spec : specs) {
+                const int t = addTaskOrReport(encoder, spec.source, spec.inputOptions);
+                if (t < 0)
+                    return false;
+                TOutputOptions o;
+                o.clear();
+                o.options = spec.outputOptions;
+                if (setOutputOrReport(encoder, t, spec.output, o) < 0)
+                    return false;
+            }
+            return true;
+        };
+    }
+
+    // Starts the job and returns once its start timer handler is done (the
+    // modal dialog closed, or nothing was started).
+    void runJob() {
+        bool returned = false;
+        const auto connection =
+            QObject::connect(&startTimer, &QTimer::timeout, job.get(), [&] { returned = true; });
+        job->start();
+        EXPECT_TRUE(media::waitUntil([&] { return returned; }, 60000));
+        QObject::disconnect(connection);
+    }
+    bool waitForEndMessage() {
+        return media::waitUntil([&] { return ui.messageTexts().contains("Process is finished!"); }, 5000);
+    }
+
+    ScriptedUi ui;
+    std::unique_ptr<Forms> forms;
+    Tmain* main = nullptr;
+    Tbatchaudioc* dialog = nullptr;
+    QTimer startTimer;
+    QTimer endTimer;
+    std::unique_ptr<Job> job;
+    QString out;
+    int endActions = 0;
+    int progressReports = 0;
+    int tasksAtBuild = -1;
+};
+
+TEST_F(JobTest, RunsToTheEndMessage) {
+    const QString output = out + "/cut.mp4";
+    job->build = buildTasks({{media::h264Aac(), "", " -y", output}});
+    DialogWatch watch(dialog);
+    runJob();
+
+    EXPECT_TRUE(watch.seen);
+    EXPECT_TRUE(watch.modal);
+    EXPECT_TRUE(watch.cancelEnabled);
+    EXPECT_EQ(watch.caption, "Cut video......");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(main->activeJob, "ffcut");
+    EXPECT_FALSE(main->cancelRequested);
+    EXPECT_EQ(main->taskPercent.size(), 1);
+    EXPECT_EQ(main->taskPercent.value(0), 100);
+    EXPECT_EQ(dialog->progresstotal->value(), 100);
+
+    ASSERT_TRUE(waitForEndMessage());
+    ASSERT_EQ(ui.messages().size(), 1);
+    const UiCall end = ui.messages().first();
+    EXPECT_EQ(end.caption, "");
+    EXPECT_EQ(end.icon, MsgIcon::Warning);
+    EXPECT_EQ(endActions, 1);
+    EXPECT_NEAR(media::probeDuration(output), 2.0, 0.2);
+}
+
+TEST_F(JobTest, FailedTaskIsReportedAndTheJobStillEnds) {
+    const QString good = out + "/good.mp4";
+    job->build = buildTasks({{media::h264Aac(), "", " -y -c:v no_such_encoder", out + "/bad.mp4"},
+                             {media::h264Aac(), "", " -y", good}});
+    DialogWatch watch(dialog);
+    runJob();
+    ASSERT_TRUE(waitForEndMessage());
+
+    const QList<UiCall> messages = ui.messages();
+    ASSERT_EQ(messages.size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_FALSE(messages[0].text.isEmpty());
+    EXPECT_EQ(messages[0].caption, "Korvanta");
+    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(messages[1].text, "Process is finished!");
+    EXPECT_TRUE(QFileInfo(good).size() > 0) << "the other task went on";
+    EXPECT_EQ(endActions, 1);
+}
+
+TEST_F(JobTest, CancelClosesTheDialogWithoutEndMessage) {
+    // Button and Escape are the two ways to Cancel.
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Button1");
+        ui.clear();
+        // -re reads the ten-second clip at its own pace: long enough to cancel.
+        job->build = buildTasks({{media::h264Aac10s(), " -re", " -y", out + "/long.mp4"}});
+        bool clicked = false;
+        DialogWatch watch(dialog, [&](DialogWatch&) {
+            if (clicked || progressReports == 0)
+                return;
+            clicked = true;
+            if (byEscape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->Button1->click();
+        });
+        progressReports = 0;
+        runJob();
+
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(watch.seen);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(main->cancelRequested);
+        EXPECT_FALSE(main->FFcut->isWorking());
+        // The end timer would have fired within milliseconds.
+        QTest::qWait(100);
+        EXPECT_FALSE(ui.messageTexts().contains("Process is finished!"))
+            << ui.messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(endActions, 0);
+    }
+}
+
+TEST_F(JobTest, NextStartClearsTheOldTasks) {
+    job->build = buildTasks(
+        {{media::h264Aac(), "", " -y", out + "/a.mp4"}, {media::h264Aac(), "", " -y", out + "/b.mp4"}});
+    DialogWatch first(dialog);
+    runJob();
+    ASSERT_TRUE(waitForEndMessage());
+    EXPECT_EQ(main->FFcut->taskCount(), 2) << "finished tasks stay queued until the next start";
+
+    ui.clear();
+    const QString third = out + "/c.mp4";
+    job->build = buildTasks({{media::h264Aac(), "", " -y", third}});
+    DialogWatch second(dialog);
+    runJob();
+    ASSERT_TRUE(waitForEndMessage());
+
+    EXPECT_EQ(tasksAtBuild, 0) << "the old tasks were cleared before building";
+    EXPECT_EQ(main->FFcut->taskCount(), 1);
+    EXPECT_EQ(main->taskPercent.size(), 1);
+    EXPECT_TRUE(QFileInfo(third).size() > 0);
+}
+
+TEST_F(JobTest, RejectedOutputThenTheNextStartWorks) {
+    job->build = buildTasks({{media::h264Aac(), "", " -y", out + "/clip.notaformat"}});
+    DialogWatch refused(dialog);
+    runJob();
+
+    EXPECT_FALSE(refused.seen) << "no dialog for a job that did not start";
+    ASSERT_EQ(ui.messages().size(), 1);
+    const UiCall m = ui.messages().first();
+    EXPECT_TRUE(m.text.startsWith("Cannot do convert, error: "));
+    EXPECT_GT(m.text.size(), QString("Cannot do convert, error: ").size()) << "the engine's reason follows";
+    EXPECT_EQ(m.caption, "Error");
+    EXPECT_EQ(m.icon, MsgIcon::Error);
+    EXPECT_EQ(main->FFcut->taskCount(), 0) << "the task was removed";
+    QTest::qWait(50);
+    EXPECT_EQ(ui.messages().size(), 1);
+
+    ui.clear();
+    job->build = buildTasks({{media::h264Aac(), "", " -y", out + "/ok.mp4"}});
+    DialogWatch next(dialog);
+    runJob();
+    EXPECT_TRUE(next.seen);
+    ASSERT_TRUE(waitForEndMessage());
+    EXPECT_EQ(ui.messages().size(), 1);
+}
+
+TEST_F(JobTest, BuildFailuresStartNothing) {
+    struct Row {
+        const char* what;
+        bool catchAll;
+        std::function<bool(TFFEncoder&)> build;
+        QString text;
+        QString caption;
+    };
+    const Row rows[] = {
+        {"missing source", true,
+         [](TFFEncoder& e) { return addTaskOrReport(e, media::tempDir() + "/missing.mp4", "") >= 0; },
+         "Add source file error! ", "Error"},
+        {"exception under the catch-all", true,
+         [](TFFEncoder&) -> bool { throw EEngineError("Cannot ClearTasks while working."); },
+         "Process Error! Please try again!", "Error"},
+        {"exception without a catch-all", false,
+         [](TFFEncoder&) -> bool { throw std::runtime_error("List index out of bounds (3)"); },
+         "List index out of bounds (3)", "Korvanta"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui.clear();
+        QTimer start, end;
+        Job other(main->jobs(), Job::Setup{"ffbatch", main->FFbatch, row.catchAll, 2}, &start, &end);
+        other.build = row.build;
+        DialogWatch watch(dialog);
+        other.start();
+        ASSERT_TRUE(media::waitUntil([&] { return !ui.calls.isEmpty(); }, 10000));
+        QTest::qWait(50);
+
+        EXPECT_FALSE(watch.seen);
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(ui.messages().first().text, row.text);
+        EXPECT_EQ(ui.messages().first().caption, row.caption);
+        EXPECT_EQ(ui.messages().first().icon, MsgIcon::Error);
+        EXPECT_EQ(main->FFbatch->taskCount(), 0);
+    }
+}
+
+TEST_F(JobTest, ProgressReportsMoveTheBar) {
+    // Three queued tasks, never started: the reports are fed by hand.
+    job->build = buildTasks({{media::h264Aac(), "", " -y", out + "/1.mp4"},
+                             {media::h264Aac(), "", " -y", out + "/2.mp4"},
+                             {media::h264Aac(), "", " -y", out + "/3.mp4"}});
+    ASSERT_TRUE(job->build(*main->FFcut));
+    main->taskPercent = {0, 0, 0};
+
+    auto report = [&](int task, qint64 current, qint64 total) {
+        TProgressInfo info;
+        info.taskIndex = task;
+        info.currentTime = current;
+        info.totalTime = total;
+        emit main->FFcut->OnProgress(main->FFcut, &info);
+        return dialog->progresstotal->value();
+    };
+    EXPECT_EQ(report(0, 10'000'000, 10'000'000), 33);
+    EXPECT_EQ(report(1, 5'000'000, 10'000'000), 50);
+    EXPECT_EQ(report(2, 0, 10'000'000), 50);
+    EXPECT_EQ(report(7, 10'000'000, 10'000'000), 50) << "a report for an unknown task changes nothing";
+    EXPECT_EQ(report(2, 1'000'000, 0), 50) << "no length: no division";
+    EXPECT_EQ(main->taskPercent, QVector<int>({100, 50, 0}));
+}
+
+TEST_F(JobTest, CancelOfAPreparationStageClosesTheDialog) {
+    main->jobs().registerTag("ffvcl-pre", nullptr);
+    main->activeJob = "ffvcl-pre";
+    main->cancelRequested = false;
+    QTimer::singleShot(20, dialog, [this] { dialog->Button1->click(); });
+    main->jobs().showDialogModal("Prepare......");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(main->cancelRequested);
+}
+
+} // namespace
