@@ -470,9 +470,7 @@ bool TFFDecoder::Impl::decode(int index) {
             return false;
         }
         if (ret != AVERROR(EAGAIN)) {
-            decodeFailed(ret);
-            if (flushed)
-                return false;
+            decodeFailed(ret); // then try on; the end of the file decides
             continue;
         }
         if (flushed) // drained already: nothing more will come
