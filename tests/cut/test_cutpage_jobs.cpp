@@ -269,12 +269,13 @@ TEST_F(CutPageTest, FailuresWhileBuildingOrRunningAreReported) {
             << r.name << ": " << scripted.messageTexts().join('|').toStdString();
         for (int i = 0; i < msgs.size(); ++i) {
             const QString& want = r.texts[i];
-            if (want.endsWith('*'))
+            if (want.endsWith('*')) {
                 EXPECT_TRUE(msgs[i].text.startsWith(want.chopped(1)))
                     << r.name << ": " << msgs[i].text.toStdString();
-            else
+                EXPECT_GT(msgs[i].text.size(), want.size() - 1) << r.name << ": a reason follows";
+            } else {
                 EXPECT_EQ(msgs[i].text, want) << r.name;
-            EXPECT_GT(msgs[i].text.size(), want.size() - 1) << r.name << ": a reason follows";
+            }
             EXPECT_EQ(msgs[i].caption, r.captions[i]) << r.name;
             EXPECT_EQ(msgs[i].icon, r.icons[i]) << r.name;
         }
