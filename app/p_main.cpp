@@ -5,10 +5,14 @@
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
+#include "media/ui/previewimage.h"
+#include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
@@ -174,6 +178,17 @@ void Tmain::setUpPages() {
     //   - edwidth/edheight and edwidthivb/edheightivb set to 480 x 320.
     // The pages register their drop-hint triggers with hints() and their
     // group boxes and panels with installDragArea.
+    videoToImagesPage = new VideoToImagesPage(*FFVCL);
+    installPage(TabSheet6, videoToImagesPage);
+    for (QWidget* area : videoToImagesPage->dragAreas())
+        installDragArea(area);
+    // "Drag Video File Here!" over the previews while no file is loaded.
+    const auto noExtractVideo = [page = videoToImagesPage] {
+        return !QFileInfo(page->label_fromvideo->text()).isFile();
+    };
+    hints_.registerTrigger(videoToImagesPage->Image_start, HintKind::Video, noExtractVideo, {260, 180});
+    hints_.registerTrigger(videoToImagesPage->image_end, HintKind::Video, noExtractVideo, {680, 180});
+
     // Working files live in the per-user data folder, created here.
     programFolder = workingFolder();
 }
@@ -186,6 +201,7 @@ void Tmain::attachForms(Forms* forms) {
     hints_.setWindow(HintKind::Image, forms->showdragimage.get());
     hints_.setWindow(HintKind::Images, forms->showdragimages.get());
     hints_.setWindow(HintKind::Audios, forms->showdragaudios.get());
+    videoToImagesPage->attachDialogs(forms->effects.get(), forms->setcrop_v2i.get());
 }
 
 void Tmain::Exit1Click() {

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class TFFEncoder;
+class VideoToImagesPage;
 struct Forms;
 
 // The help page "Help Contents" opens.
@@ -53,6 +54,9 @@ public:
     QList<QWidget*> tabSheets() const;
     // Puts a workspace page into its tab sheet, filling it.
     void installPage(QWidget* tabSheet, QWidget* page);
+
+    // The pages, each filling its tab sheet.
+    VideoToImagesPage* videoToImagesPage = nullptr; // TabSheet6
 
     QMenu* File1 = nullptr;           // " File "
     QAction* Exit1 = nullptr;         // "  Exit"

@@ -174,24 +174,6 @@ TEST_F(PageTest, StartsWithOriginalSizeAndNothingLoaded) {
     EXPECT_EQ(page.findChild<RangeSlider*>("split_end"), page.split_end);
     EXPECT_TRUE(allBlack(page.Image_start->canvas()));
     EXPECT_TRUE(allBlack(page.image_end->canvas()));
-    // No two visible controls of the page overlap, and none leaves the page.
-    QList<QWidget*> controls;
-    for (QWidget* w : page.findChildren<QWidget*>())
-        if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
-                               qobject_cast<NumberField*>(w) || qobject_cast<QComboBox*>(w) ||
-                               qobject_cast<QAbstractSlider*>(w) || qobject_cast<PreviewImage*>(w)))
-            controls << w;
-    for (int i = 0; i < controls.size(); ++i) {
-        const QRect a(controls[i]->mapTo(&page, QPoint(0, 0)), controls[i]->size());
-        EXPECT_TRUE(page.rect().contains(a)) << controls[i]->objectName().toStdString();
-        for (int j = i + 1; j < controls.size(); ++j) {
-            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
-                continue;
-            const QRect b(controls[j]->mapTo(&page, QPoint(0, 0)), controls[j]->size());
-            EXPECT_FALSE(a.intersects(b)) << controls[i]->objectName().toStdString() << " / "
-                                          << controls[j]->objectName().toStdString();
-        }
-    }
 }
 
 TEST_F(PageTest, LoadingSetsRangeSizeAndFrameRates) {

@@ -146,7 +146,6 @@ void VideoToImagesPage::layOutControls() {
     framesGrid->addWidget(fps, 0, 0);
     framesGrid->addWidget(cb_framerate, 0, 1);
     framesGrid->setColumnStretch(2, 1);
-    framesGrid->setRowStretch(1, 1);
 
     auto* size = new QGridLayout(sizeGroup);
     size->setContentsMargins(8, 6, 8, 8);
@@ -173,9 +172,11 @@ void VideoToImagesPage::layOutControls() {
     size->addLayout(transform, 4, 0, 1, 2);
     size->setColumnStretch(1, 1);
 
+    // The groups keep their own height; the later groups of the row line up
+    // with them at the top.
     lowerRow = new QHBoxLayout;
-    lowerRow->addWidget(framesGroup, 0);
-    lowerRow->addWidget(sizeGroup, 0);
+    lowerRow->addWidget(framesGroup, 0, Qt::AlignTop);
+    lowerRow->addWidget(sizeGroup, 0, Qt::AlignTop);
     lowerRow->addStretch(1);
 
     auto* page = new QVBoxLayout(this);
