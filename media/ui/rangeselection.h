@@ -93,6 +93,10 @@ public:
     // "Read frame failed: " + lastError.
     bool seekAndDecode(qint64 t);
 
+    // True while a deferred preview waits or the event-loop turn of the last
+    // decode has not ended yet; false once the previews show the latest positions.
+    bool previewBusy() const { return turnTimer_.isActive(); }
+
     // Called with t for every seekAndDecode (for tests and measurements).
     void setDecodeHook(std::function<void(qint64 t)> hook) { decodeHook_ = std::move(hook); }
 

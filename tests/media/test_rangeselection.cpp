@@ -30,8 +30,8 @@ bool allBlack(const QImage& image, const QRect& area) {
 }
 
 // Lets the deferred decodes of the last changes run.
-void settle() {
-    QTest::qWait(30);
+void settle(const RangeSelection& page) {
+    ASSERT_TRUE(media::waitUntil([&] { return !page.previewBusy(); }, 10000));
 }
 
 TEST(RangeSlider, RangeAndChangeRules) {
@@ -141,7 +141,7 @@ protected:
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         load(media::h264Aac10s());
-        settle();
+        settle(page);
         page.setDecodeHook([this](qint64 t) { decodes.push_back(t); });
     }
 
@@ -207,7 +207,7 @@ TEST_F(LoadedClip, LabelsRangeBarAndPreviewFollowTheSliders) {
     EXPECT_EQ(text("label_totalframe_cut"), "Frame 150 >>");
     EXPECT_EQ(page.rangeBack->geometry(), QRect(0, 0, 1000, 8));
     EXPECT_EQ(page.rangeFront->geometry(), QRect(400, 0, 600, 8));
-    settle();
+    settle(page);
     EXPECT_EQ(page.startPreview->canvas(), expectedPreview(4'000'000));
 
     page.endSlider->setValue(200);
@@ -216,7 +216,7 @@ TEST_F(LoadedClip, LabelsRangeBarAndPreviewFollowTheSliders) {
     EXPECT_EQ(text("label_totaltime_cut"), "<< 00:00:04.000");
     EXPECT_EQ(text("label_totalframe_cut"), "Frame 100 >>");
     EXPECT_EQ(page.rangeFront->geometry(), QRect(400, 0, 400, 8)); // the left edge stays
-    settle();
+    settle(page);
     EXPECT_EQ(page.endPreview->canvas(), expectedPreview(8'000'000));
     EXPECT_EQ(decodes, (std::vector<qint64>{4'000'000, 8'000'000}));
 }
@@ -256,14 +256,14 @@ TEST_F(LoadedClip, StepButtonsMoveByOneInsideTheRange) {
         page.endSlider->setValue(250);
         page.beginSlider->setValue(r.begin);
         page.endSlider->setValue(r.end);
-        settle();
+        settle(page);
         StepButtons* buttons = page.findChild<StepButtons*>(r.beginButtons ? "SpinButton3" : "SpinButton4");
         QTest::mouseClick(r.up ? buttons->upButton : buttons->downButton, Qt::LeftButton);
         EXPECT_EQ(page.beginSlider->value(), r.beginAfter);
         EXPECT_EQ(page.endSlider->value(), r.endAfter);
         EXPECT_EQ(text(r.label), r.labelText);
     }
-    settle();
+    settle(page);
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
@@ -276,7 +276,7 @@ TEST_F(LoadedClip, ManyChangesInOneTurnDecodeOnceMoreForTheLastPosition) {
     }
     EXPECT_EQ(page.rangeFront->geometry(), QRect(800, 0, 200, 8));
     EXPECT_EQ(decodes, std::vector<qint64>{40'000}); // only the first change of the turn decoded
-    settle();
+    settle(page);
     // The latest position won; the ones in between were never decoded.
     EXPECT_EQ(decodes, (std::vector<qint64>{40'000, 8'000'000}));
     ASSERT_EQ(drawn.size(), 2);
@@ -290,7 +290,7 @@ TEST_F(LoadedClip, ManyChangesInOneTurnDecodeOnceMoreForTheLastPosition) {
         page.beginSlider->setValue(100 + v);
         page.endSlider->setValue(250 - v);
     }
-    settle();
+    settle(page);
     ASSERT_EQ(decodes.size(), 3u);
     EXPECT_EQ(decodes[0], 4'040'000);
     EXPECT_EQ(decodes[1], 4'800'000);
@@ -332,7 +332,7 @@ TEST_F(LoadedClip, ClickingAPreviewShowsItsFrameAtFullSize) {
         {"click", [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }},
     };
     page.beginSlider->setValue(100);
-    settle();
+    settle(page);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.how);
         decodes.clear();
@@ -359,7 +359,7 @@ TEST_F(LoadedClip, AfterAFailedLoadOnlyTheRangeBarFollows) {
     EXPECT_EQ(page.rangeFront->geometry(), QRect(500, 0, 500, 8));
     EXPECT_EQ(text("label_begintime_cut"), "Start 00:00:00.000");
     EXPECT_EQ(text("label_beginframe_cut"), "Frame 0");
-    settle();
+    settle(page);
     EXPECT_TRUE(decodes.empty());
     EXPECT_EQ(ui.messageTexts().size(), 1); // only the load error
 }
@@ -372,7 +372,7 @@ TEST(RangeSelection, NothingLoadedNoWindowAndNoSteps) {
     ModalCloser closer([](QWidget* w) { w->close(); });
     QTest::mouseClick(page.startPreview, Qt::LeftButton);
     QTest::mouseClick(page.endPreview, Qt::LeftButton);
-    settle();
+    settle(page);
     EXPECT_FALSE(closer.seen);
 
     QTest::mouseClick(page.beginStep->upButton, Qt::LeftButton);
