@@ -6,6 +6,7 @@
 #include "common/uiservices.h"
 #include "engine/encoder.h"
 #include "media/ui/previewimage.h"
+#include "workspaces/cut/ui/cutpage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 #include <QAction>
@@ -178,6 +179,16 @@ void Tmain::setUpPages() {
     //   - edwidth/edheight and edwidthivb/edheightivb set to 480 x 320.
     // The pages register their drop-hint triggers with hints() and their
     // group boxes and panels with installDragArea.
+    cutPage = new CutPage(*FFcut, jobs_);
+    installPage(TabSheet1, cutPage);
+    for (QWidget* area : cutPage->dragAreas())
+        installDragArea(area);
+    const auto noCutVideo = [page = cutPage] {
+        return !QFileInfo(page->label_fromvideo_cut->text()).isFile();
+    };
+    hints_.registerTrigger(cutPage->Image_start_cut, HintKind::Video, noCutVideo, {260, 170});
+    hints_.registerTrigger(cutPage->image_end_cut, HintKind::Video, noCutVideo, {680, 170});
+
     videoToImagesPage = new VideoToImagesPage(*FFVCL);
     installPage(TabSheet6, videoToImagesPage);
     for (QWidget* area : videoToImagesPage->dragAreas())
@@ -201,6 +212,7 @@ void Tmain::attachForms(Forms* forms) {
     hints_.setWindow(HintKind::Image, forms->showdragimage.get());
     hints_.setWindow(HintKind::Images, forms->showdragimages.get());
     hints_.setWindow(HintKind::Audios, forms->showdragaudios.get());
+    cutPage->attachDialogs(forms->effects_cut.get(), forms->setcrop_cut.get());
     videoToImagesPage->attachDialogs(forms->effects.get(), forms->setcrop_v2i.get());
 }
 

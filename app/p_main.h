@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class TFFEncoder;
+class CutPage;
 class VideoToImagesPage;
 struct Forms;
 
@@ -56,6 +57,7 @@ public:
     void installPage(QWidget* tabSheet, QWidget* page);
 
     // The pages, each filling its tab sheet.
+    CutPage* cutPage = nullptr;                     // TabSheet1
     VideoToImagesPage* videoToImagesPage = nullptr; // TabSheet6
 
     QMenu* File1 = nullptr;           // " File "
