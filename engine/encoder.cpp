@@ -115,7 +115,7 @@ bool TFFEncoder::Impl::probeInput(const QString& fileName, const TInputOptions& 
 
     QString probed = in.path;
     if (options.isPattern) {
-        probed = firstOfSequence(in.path, options);
+        probed = firstOfSequence(in.path, in.options);
         if (probed.isEmpty())
             return false;
     }
@@ -209,16 +209,21 @@ void TFFEncoder::Impl::startOne(int index) {
     setup.niceness = nicenessOf(q->ThreadPriority);
     setup.graceMs = q->stopGraceMs;
     task.run = new FfmpegRun(setup, q);
-    QObject::connect(task.run, &FfmpegRun::progressed, q, [this, index] { reportProgress(index); });
-    QObject::connect(task.run, &FfmpegRun::ended, q,
-                     [this, index](const RunOutcome& outcome) { taskEnded(index, outcome); });
+    // Queued, so that no frame of the run is on the stack while our events
+    // run the program's handlers: one of them may stop the tasks and wait,
+    // and the run may end and be deleted meanwhile.
+    QObject::connect(
+        task.run, &FfmpegRun::progressed, q, [this, index] { reportProgress(index); }, Qt::QueuedConnection);
+    QObject::connect(
+        task.run, &FfmpegRun::ended, q,
+        [this, index](const RunOutcome& outcome) { taskEnded(index, outcome); }, Qt::QueuedConnection);
     task.run->start();
 }
 
 void TFFEncoder::Impl::reportProgress(int index) {
-    const Task& task = tasks[index];
-    if (!task.run)
+    if (index >= static_cast<int>(tasks.size()) || !tasks[index].run)
         return;
+    const Task& task = tasks[index];
     TProgressInfo info = task.run->progress();
     info.taskIndex = index;
     info.totalTime = task.totalTime;
@@ -226,12 +231,12 @@ void TFFEncoder::Impl::reportProgress(int index) {
 }
 
 void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& outcome) {
-    Task& task = tasks[index];
-    if (task.state != State::Running)
+    if (index >= static_cast<int>(tasks.size()) || tasks[index].state != State::Running)
         return;
+    Task& task = tasks[index];
     task.state = State::Ended;
     if (task.run) {
-        task.run->deleteLater(); // it is emitting the signal that brought us here
+        task.run->deleteLater();
         task.run = nullptr;
     }
     startQueued();

@@ -33,6 +33,12 @@ public:
     void ClearTasks();
     // Each returns the task index (0, 1, 2, ... in order of adding) or the
     // output index; negative on failure with lastError() set.
+    // Inputs are probed with a decoder of the encoder's own (decoder() is left
+    // as it was): a missing file, anything but a regular file, or a file the
+    // decoder cannot open is refused. An output needs a format that its -f or
+    // its name's extension names. A join output needs inputs with the same
+    // kinds of streams. Names reach ffmpeg absolute and as exactly that file
+    // unless the options mark them isPattern.
     int AddTask(const QString& fileName, const TInputOptions& options);
     int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options);
     int SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options);

@@ -41,7 +41,7 @@ case "$mode" in
     echo data > "$out"; exit 0 ;;
   stubborn) trap '' TERM; echo data > "$out"; while :; do sleep 0.05; done ;;
   slow) trap 'echo data > "$out"; exit 255' TERM
-    while :; do printf 'out_time_us=1000\nprogress=continue\n'; sleep 0.1; done ;;
+    while :; do printf 'out_time_us=1000\nprogress=continue\n'; sleep 0.1 & wait $!; done ;;
   *) echo data > "$out"; exit 0 ;;
 esac
 )";
@@ -127,7 +127,7 @@ TEST_F(FakeEncoderTest, OutcomeOfEachWayARunCanEnd) {
 // SIGTERM (exit 255 is no failure here), a stubborn one is killed after the
 // grace period; all are reported stopped, then the final report comes.
 TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
-    encoder.stopGraceMs = 300;
+    encoder.stopGraceMs = 1000;
     encoder.ThreadPriority = TFFEncoder::TThreadPriority::Lower;
     addTask("stubborn", "stubborn.mp4");
     addTask("slow", "slow.mp4");
@@ -147,7 +147,7 @@ TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
     QElapsedTimer timer;
     timer.start();
     encoder.stopTasks(true);
-    EXPECT_GE(timer.elapsed(), 250) << "the stubborn run had its grace period";
+    EXPECT_GE(timer.elapsed(), 900) << "the stubborn run had its grace period";
     EXPECT_FALSE(encoder.isWorking());
     ASSERT_EQ(log.terminates.size(), 4u);
     for (int i = 0; i < 3; ++i) {
@@ -182,6 +182,32 @@ TEST_F(FakeEncoderTest, StopWithoutWaitReturnsAtOnce) {
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_FALSE(log.reportOf(0).finished);
     EXPECT_FALSE(log.reportOf(0).failed);
+}
+
+// A handler may stop everything from inside a progress report; the runs end
+// and go away while that report is still being handled.
+TEST_F(FakeEncoderTest, StopFromInsideAProgressReport) {
+    addTask("slow", "a.mp4");
+    addTask("slow", "b.mp4");
+    EventLog log(encoder);
+    int stopsAsked = 0;
+    QObject::connect(&encoder, &TFFEncoder::OnProgress, &encoder, [&](QObject*, PProgressInfo p) {
+        if (p->taskIndex == 1 && stopsAsked++ == 0) {
+            encoder.stopTasks(true);
+            EXPECT_FALSE(encoder.isWorking());
+            EXPECT_EQ(log.finalReports(), 1);
+        }
+    });
+    encoder.StartTask(2);
+    ASSERT_TRUE(log.waitFinal(10000));
+    EXPECT_EQ(stopsAsked, 1);
+    EXPECT_EQ(log.terminates.size(), 3u);
+    EXPECT_FALSE(log.reportOf(0).finished);
+    EXPECT_FALSE(log.reportOf(1).failed);
+    // Reports still queued for the stopped runs change nothing afterwards.
+    const size_t reports = log.terminates.size();
+    media::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(log.terminates.size(), reports);
 }
 
 TEST_F(FakeEncoderTest, AnFfmpegThatCannotStartFailsItsTask) {
