@@ -43,7 +43,7 @@ const PageInfo kPages[] = {
 };
 
 const QSize kClientSize(1006, 656);
-const QSize kTabPictureSize(150, 46);
+const QSize kTabPictureSize(150, 50);
 
 } // namespace
 

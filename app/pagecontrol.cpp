@@ -146,16 +146,18 @@ QPixmap paintPicture(const QString& words, TabGlyph glyph, const QSize& size, qr
     p.setRenderHint(QPainter::TextAntialiasing);
 
     const QColor ink = active ? kInk : kMuted;
-    const qreal glyphSide = size.height() - 8;
-    drawGlyph(p, glyph, QRectF(4, 4, glyphSide * 1.25, glyphSide), ink,
-              active ? kAccent : kMuted.lighter(130));
+    const qreal glyphHeight = size.height() - 12;
+    const qreal glyphWidth = glyphHeight * 1.15;
+    drawGlyph(p, glyph, QRectF(3, 6, glyphWidth, glyphHeight), ink, active ? kAccent : kMuted.lighter(130));
 
+    // The words take at most two lines beside the glyph.
     QFont font = p.font();
     font.setBold(true);
     font.setPixelSize(13);
     p.setFont(font);
     p.setPen(active ? kInk : QColor(0x30, 0x38, 0x40));
-    const QRectF text(glyphSide * 1.25 + 12, 0, size.width() - glyphSide * 1.25 - 14, size.height());
+    const qreal textLeft = 3 + glyphWidth + 7;
+    const QRectF text(textLeft, 0, size.width() - textLeft - 2, size.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, words);
     return pm;
 }

@@ -1,8 +1,7 @@
 // The job runner: progress arithmetic, the shared progress dialog, the audio
 // editor's dialog, and whole jobs run by the real ffmpeg through a
 // workspace's encoder.
-#include "app/forms.h"
-#include "app/p_main.h"
+#include "app/libraries.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/processingdialog.h"
 #include "common/ui/progressdialog.h"
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -218,22 +216,16 @@ private:
 class JobTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
-        dialog = forms->batchaudioc.get();
-        job = std::make_unique<Job>(main->jobs(), Job::Setup{"ffcut", main->FFcut, true, 2}, &startTimer,
-                                    &endTimer);
+        ASSERT_TRUE(encoder.loadLibraries(defaultLibraryFolders().primary))
+            << encoder.lastError().toStdString();
+        runner.setDialog(dialog);
+        job = std::make_unique<Job>(runner, Job::Setup{"ffcut", &encoder, true, 2}, &startTimer, &endTimer);
         job->caption = [] { return QStringLiteral("Cut video......"); };
         job->endAction = [this] { ++endActions; };
-        QObject::connect(main->FFcut, &TFFEncoder::OnProgress, [this] { ++progressReports; });
+        QObject::connect(&encoder, &TFFEncoder::OnProgress, [this] { ++progressReports; });
         out = media::tempDir();
     }
-    void TearDown() override {
-        main->FFcut->stopTasks(true);
-        job.reset();
-        forms.reset();
-    }
+    void TearDown() override { encoder.stopTasks(true); }
 
     // Queues one task per (source, output options, output name).
     struct TaskSpec {
@@ -274,9 +266,12 @@ protected:
     }
 
     ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
-    Tbatchaudioc* dialog = nullptr;
+    JobState state;
+    JobRunner runner{state};
+    Tbatchaudioc dialog_;
+    Tbatchaudioc* dialog = &dialog_;
+    TFFEncoder encoder;
+    TFFEncoder otherEncoder;
     QTimer startTimer;
     QTimer endTimer;
     std::unique_ptr<Job> job;
@@ -297,10 +292,10 @@ TEST_F(JobTest, RunsToTheEndMessage) {
     EXPECT_TRUE(watch.cancelEnabled);
     EXPECT_EQ(watch.caption, "Cut video......");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(main->activeJob, "ffcut");
-    EXPECT_FALSE(main->cancelRequested);
-    EXPECT_EQ(main->taskPercent.size(), 1);
-    EXPECT_EQ(main->taskPercent.value(0), 100);
+    EXPECT_EQ(state.activeJob, "ffcut");
+    EXPECT_FALSE(state.cancelRequested);
+    EXPECT_EQ(state.taskPercent.size(), 1);
+    EXPECT_EQ(state.taskPercent.value(0), 100);
     EXPECT_EQ(dialog->progresstotal->value(), 100);
 
     ASSERT_TRUE(waitForEndMessage());
@@ -353,8 +348,8 @@ TEST_F(JobTest, CancelClosesTheDialogWithoutEndMessage) {
         EXPECT_TRUE(clicked);
         EXPECT_TRUE(watch.seen);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(main->cancelRequested);
-        EXPECT_FALSE(main->FFcut->isWorking());
+        EXPECT_TRUE(state.cancelRequested);
+        EXPECT_FALSE(encoder.isWorking());
         // The end timer would have fired within milliseconds.
         QTest::qWait(100);
         EXPECT_FALSE(ui.messageTexts().contains("Process is finished!"))
@@ -369,7 +364,7 @@ TEST_F(JobTest, NextStartClearsTheOldTasks) {
     DialogWatch first(dialog);
     runJob();
     ASSERT_TRUE(waitForEndMessage());
-    EXPECT_EQ(main->FFcut->taskCount(), 2) << "finished tasks stay queued until the next start";
+    EXPECT_EQ(encoder.taskCount(), 2) << "finished tasks stay queued until the next start";
 
     ui.clear();
     const QString third = out + "/c.mp4";
@@ -379,8 +374,8 @@ TEST_F(JobTest, NextStartClearsTheOldTasks) {
     ASSERT_TRUE(waitForEndMessage());
 
     EXPECT_EQ(tasksAtBuild, 0) << "the old tasks were cleared before building";
-    EXPECT_EQ(main->FFcut->taskCount(), 1);
-    EXPECT_EQ(main->taskPercent.size(), 1);
+    EXPECT_EQ(encoder.taskCount(), 1);
+    EXPECT_EQ(state.taskPercent.size(), 1);
     EXPECT_TRUE(QFileInfo(third).size() > 0);
 }
 
@@ -396,7 +391,7 @@ TEST_F(JobTest, RejectedOutputThenTheNextStartWorks) {
     EXPECT_GT(m.text.size(), QString("Cannot do convert, error: ").size()) << "the engine's reason follows";
     EXPECT_EQ(m.caption, "Error");
     EXPECT_EQ(m.icon, MsgIcon::Error);
-    EXPECT_EQ(main->FFcut->taskCount(), 0) << "the task was removed";
+    EXPECT_EQ(encoder.taskCount(), 0) << "the task was removed";
     QTest::qWait(50);
     EXPECT_EQ(ui.messages().size(), 1);
 
@@ -432,7 +427,7 @@ TEST_F(JobTest, BuildFailuresStartNothing) {
         SCOPED_TRACE(row.what);
         ui.clear();
         QTimer start, end;
-        Job other(main->jobs(), Job::Setup{"ffbatch", main->FFbatch, row.catchAll, 2}, &start, &end);
+        Job other(runner, Job::Setup{"ffbatch", &otherEncoder, row.catchAll, 2}, &start, &end);
         other.build = row.build;
         DialogWatch watch(dialog);
         other.start();
@@ -444,7 +439,7 @@ TEST_F(JobTest, BuildFailuresStartNothing) {
         EXPECT_EQ(ui.messages().first().text, row.text);
         EXPECT_EQ(ui.messages().first().caption, row.caption);
         EXPECT_EQ(ui.messages().first().icon, MsgIcon::Error);
-        EXPECT_EQ(main->FFbatch->taskCount(), 0);
+        EXPECT_EQ(otherEncoder.taskCount(), 0);
     }
 }
 
@@ -453,15 +448,15 @@ TEST_F(JobTest, ProgressReportsMoveTheBar) {
     job->build = buildTasks({{media::h264Aac(), "", " -y", out + "/1.mp4"},
                              {media::h264Aac(), "", " -y", out + "/2.mp4"},
                              {media::h264Aac(), "", " -y", out + "/3.mp4"}});
-    ASSERT_TRUE(job->build(*main->FFcut));
-    main->taskPercent = {0, 0, 0};
+    ASSERT_TRUE(job->build(encoder));
+    state.taskPercent = {0, 0, 0};
 
     auto report = [&](int task, qint64 current, qint64 total) {
         TProgressInfo info;
         info.taskIndex = task;
         info.currentTime = current;
         info.totalTime = total;
-        emit main->FFcut->OnProgress(main->FFcut, &info);
+        emit encoder.OnProgress(&encoder, &info);
         return dialog->progresstotal->value();
     };
     EXPECT_EQ(report(0, 10'000'000, 10'000'000), 33);
@@ -469,17 +464,17 @@ TEST_F(JobTest, ProgressReportsMoveTheBar) {
     EXPECT_EQ(report(2, 0, 10'000'000), 50);
     EXPECT_EQ(report(7, 10'000'000, 10'000'000), 50) << "a report for an unknown task changes nothing";
     EXPECT_EQ(report(2, 1'000'000, 0), 50) << "no length: no division";
-    EXPECT_EQ(main->taskPercent, QVector<int>({100, 50, 0}));
+    EXPECT_EQ(state.taskPercent, QVector<int>({100, 50, 0}));
 }
 
 TEST_F(JobTest, CancelOfAPreparationStageClosesTheDialog) {
-    main->jobs().registerTag("ffvcl-pre", nullptr);
-    main->activeJob = "ffvcl-pre";
-    main->cancelRequested = false;
+    runner.registerTag("ffvcl-pre", nullptr);
+    state.activeJob = "ffvcl-pre";
+    state.cancelRequested = false;
     QTimer::singleShot(20, dialog, [this] { dialog->Button1->click(); });
-    main->jobs().showDialogModal("Prepare......");
+    runner.showDialogModal("Prepare......");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(main->cancelRequested);
+    EXPECT_TRUE(state.cancelRequested);
 }
 
 } // namespace

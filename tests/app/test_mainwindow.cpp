@@ -178,6 +178,7 @@ TEST_F(MainWindowTest, FormsMadeAtStartUp) {
         EXPECT_TRUE(row.form->isWindow());
     }
     EXPECT_EQ(main->jobs().dialog(), f.batchaudioc.get());
+    EXPECT_EQ(&main->jobs().state(), static_cast<JobState*>(main)) << "the jobs share the window's job state";
 }
 
 TEST_F(MainWindowTest, DragAreasStartAMove) {
