@@ -55,6 +55,12 @@ Tmain::Tmain(const LibraryFolders& folders, QWidget* parent)
     setObjectName("Tmain");
     setWindowTitle("Korvanta V1.2.7");
 
+    // Already at its size and place, so that a box owned by the window
+    // (the load error below) opens in the middle of the screen.
+    resize(kClientSize);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     // The libraries come first: without them there is no program, and
     // nothing may be shown.
     createEncoders();

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 Tflash::Tflash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("Tflash");
     setFixedSize(399, 179);
     if (QScreen* screen = QGuiApplication::primaryScreen())
