@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
-Tflash::Tflash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+Tflash::Tflash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("Tflash");
     setFixedSize(399, 179);
     if (QScreen* screen = QGuiApplication::primaryScreen())
