@@ -32,9 +32,9 @@
 
 namespace {
 
-// Column widths of the list: path, frame size, file size, time; the format
-// column takes the rest.
-constexpr int kColumnWidths[] = {400, 110, 100, 115};
+// Column widths of the list's information columns: frame size, file size,
+// time, format. The path column takes the rest of the width.
+constexpr int kColumnWidths[] = {110, 100, 115, 110};
 
 QRadioButton* radio(const char* name, const char* text, QWidget* parent) {
     auto* r = new QRadioButton(QString::fromLatin1(text), parent);
@@ -47,7 +47,7 @@ NumberField* numberField(const char* name, qint64 minimum, qint64 maximum, qint6
     f->setObjectName(name);
     f->setRange(minimum, maximum);
     f->setValue(value);
-    f->setFixedWidth(64);
+    f->setFixedWidth(54);
     f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return f;
 }
@@ -118,9 +118,10 @@ void BatchPage::buildControls() {
     ListView1->verticalHeader()->setDefaultSectionSize(22);
     ListView1->horizontalHeader()->setHighlightSections(false);
     ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListView1->horizontalHeader()->setStretchLastSection(true);
+    ListView1->horizontalHeader()->setStretchLastSection(false);
+    ListView1->horizontalHeader()->setSectionResizeMode(BatchList::FilesColumn, QHeaderView::Stretch);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
-        ListView1->setColumnWidth(c, kColumnWidths[c]);
+        ListView1->setColumnWidth(BatchList::FrameSizeColumn + c, kColumnWidths[c]);
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->viewport()->installEventFilter(this);
@@ -182,7 +183,7 @@ void BatchPage::buildControls() {
 
     Button9 = new QPushButton("Convert", sss);
     Button9->setObjectName("Button9");
-    Button9->setMinimumSize(110, 56);
+    Button9->setMinimumSize(130, 34);
     QFont big = Button9->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.25);

@@ -83,9 +83,9 @@ void BatchPage::buildLayout() {
     choice->addStretch(1);
 
     // Sound: volume and tempo.
-    auto* audio = new QVBoxLayout(panel_audio_batch);
+    auto* audio = new QHBoxLayout(panel_audio_batch);
     audio->setContentsMargins(0, 0, 0, 0);
-    audio->setSpacing(4);
+    audio->setSpacing(8);
     audio->addWidget(percentBox("Sound Volume", radio_originalvolume_batch, radio_changevolume_batch,
                                 spin_volume_batch, panel_audio_batch));
     audio->addWidget(percentBox("Sound Tempo", radio_originaltempo_batch, radio_changetempo_batch,
@@ -107,10 +107,9 @@ void BatchPage::buildLayout() {
     size->addWidget(Edcustomheight_batch);
     size->addSpacing(8);
     size->addWidget(cb_proportion_batch);
-    size->addStretch(1);
-    frameGrid->addLayout(size, 1, 0, 1, 3);
-    frameGrid->addWidget(cb_pad_batch, 2, 0, 1, 3);
-    frameGrid->setColumnStretch(2, 1);
+    frameGrid->addLayout(size, 0, 2);
+    frameGrid->addWidget(cb_pad_batch, 1, 0, 1, 3);
+    frameGrid->setColumnStretch(3, 1);
 
     QGroupBox* transform = settingBox("Image Transform", panel_video_batch);
     auto* transformRow = new QHBoxLayout(transform);
@@ -123,14 +122,14 @@ void BatchPage::buildLayout() {
 
     auto* video = new QHBoxLayout(panel_video_batch);
     video->setContentsMargins(0, 0, 0, 0);
-    video->setSpacing(6);
-    video->addWidget(frame, 1);
+    video->setSpacing(8);
+    video->addWidget(frame);
     auto* effects = new QVBoxLayout;
     effects->setSpacing(4);
     effects->addWidget(transform);
     effects->addWidget(motion);
-    effects->addStretch(1);
-    video->addLayout(effects, 1);
+    video->addLayout(effects);
+    video->addStretch(1);
 
     // A hidden panel keeps its place, so the other one does not jump.
     for (QWidget* panel : {panel_audio_batch, panel_video_batch}) {
@@ -139,24 +138,20 @@ void BatchPage::buildLayout() {
         panel->setSizePolicy(policy);
     }
 
-    auto* panels = new QHBoxLayout;
-    panels->setSpacing(8);
-    panels->addWidget(panel_audio_batch, 5);
-    panels->addWidget(panel_video_batch, 9);
+    // The sound on one line, the picture below it.
+    auto* panels = new QVBoxLayout;
+    panels->setSpacing(6);
+    panels->addWidget(panel_audio_batch);
+    panels->addWidget(panel_video_batch);
 
-    auto* convert = new QVBoxLayout;
-    convert->addStretch(1);
-    convert->addWidget(Button9);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(8);
-    body->addLayout(panels, 1);
-    body->addLayout(convert);
+    // "Convert" closes the first line, where the eye ends after choosing
+    // the output.
+    choice->addWidget(Button9);
 
     auto* options = new QVBoxLayout(sss);
     options->setContentsMargins(10, 8, 10, 10);
     options->setSpacing(8);
     options->addLayout(choice);
-    options->addLayout(body);
+    options->addLayout(panels);
     page->addWidget(sss);
 }
