@@ -40,7 +40,7 @@ public:
     // kinds of streams. Names reach ffmpeg absolute and as exactly that file
     // unless the options mark them isPattern.
     int AddTask(const QString& fileName, const TInputOptions& options);
-    int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options);
+    int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options = TInputOptions{});
     int SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options);
     // Throws EEngineError("Cannot RemoveTask while working.") while tasks run.
     void RemoveTask(int taskIndex);

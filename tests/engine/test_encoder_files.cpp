@@ -116,7 +116,7 @@ TEST_F(EncoderFilesTest, JoinOfFilesWithDifferentKindsOfStreamsIsRefused) {
     encoder.ClearTasks();
     const int u = encoder.AddTask(media::h264Aac(), TInputOptions{});
     ASSERT_EQ(encoder.SetOutput(u, dir + "/j.mp4", outputOptions(" -y", true)), 0);
-    ASSERT_EQ(encoder.AddInput(u, media::audioOnlyMp3(), TInputOptions{}), 1);
+    ASSERT_EQ(encoder.AddInput(u, media::audioOnlyMp3()), 1);
     EventLog log(encoder);
     const TTerminateInfo end = runAll(log);
     EXPECT_TRUE(end.failed);
