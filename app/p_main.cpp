@@ -6,6 +6,8 @@
 #include "common/uiservices.h"
 #include "engine/encoder.h"
 #include "media/ui/previewimage.h"
+#include "workspaces/batch/batchlist.h"
+#include "workspaces/batch/ui/batchpage.h"
 #include "workspaces/cut/ui/cutpage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
@@ -15,8 +17,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -195,6 +199,18 @@ void Tmain::setUpPages() {
     hints_.registerTrigger(cutPage->Image_start_cut, HintKind::Video, noCutVideo, {260, 170});
     hints_.registerTrigger(cutPage->image_end_cut, HintKind::Video, noCutVideo, {680, 170});
 
+    batchPage = new BatchPage(*FFbatch, jobs_, lastAddFolder, selectingForJob);
+    installPage(TabSheet2, batchPage);
+    for (QWidget* area : batchPage->dragAreas())
+        installDragArea(area);
+    batchPage->tovideo_batch->setChecked(true);
+    batchPage->tovideo_batchClick();
+    // "Drag Video Files Here!" over the empty list, centred as over a list of
+    // 416 x 331 (the hint window is 238 x 37).
+    const auto emptyBatchList = [page = batchPage] { return page->list()->count() == 0; };
+    hints_.registerTrigger(batchPage->ListView1, HintKind::Videos, emptyBatchList,
+                           {430 + (416 - 238) / 2, 50 + (331 - 37) / 2});
+
     videoToImagesPage = new VideoToImagesPage(*FFVCL);
     installPage(TabSheet6, videoToImagesPage);
     for (QWidget* area : videoToImagesPage->dragAreas())
@@ -219,6 +235,7 @@ void Tmain::attachForms(Forms* forms) {
     hints_.setWindow(HintKind::Images, forms->showdragimages.get());
     hints_.setWindow(HintKind::Audios, forms->showdragaudios.get());
     cutPage->attachDialogs(forms->effects_cut.get(), forms->setcrop_cut.get());
+    batchPage->setTransformDialog(forms->effects_batch.get());
     videoToImagesPage->attachDialogs(forms->effects.get(), forms->setcrop_v2i.get());
 }
 

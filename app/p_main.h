@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class TFFEncoder;
+class BatchPage;
 class CutPage;
 class VideoToImagesPage;
 struct Forms;
@@ -58,6 +59,7 @@ public:
 
     // The pages, each filling its tab sheet.
     CutPage* cutPage = nullptr;                     // TabSheet1
+    BatchPage* batchPage = nullptr;                 // TabSheet2
     VideoToImagesPage* videoToImagesPage = nullptr; // TabSheet6
 
     QMenu* File1 = nullptr;           // " File "

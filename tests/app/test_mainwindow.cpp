@@ -109,13 +109,13 @@ TEST_F(MainWindowTest, PagesInTabOrder) {
                                main->TabSheet4, main->TabSheet7, main->TabSheet3}));
     EXPECT_EQ(pages->currentWidget(), main->TabSheet1);
 
-    // A workspace page fills its sheet.
+    // A workspace page fills its sheet (one that holds no page yet).
     auto* page = new QWidget;
-    main->installPage(main->TabSheet2, page);
-    pages->setCurrentWidget(main->TabSheet2);
+    main->installPage(main->TabSheet7, page);
+    pages->setCurrentWidget(main->TabSheet7);
     QApplication::processEvents();
-    EXPECT_EQ(page->parentWidget(), main->TabSheet2);
-    EXPECT_EQ(page->size(), main->TabSheet2->size());
+    EXPECT_EQ(page->parentWidget(), main->TabSheet7);
+    EXPECT_EQ(page->size(), main->TabSheet7->size());
 }
 
 TEST_F(MainWindowTest, Menu) {
