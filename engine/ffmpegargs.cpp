@@ -9,6 +9,7 @@ extern "C" {
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ffargs {
 
@@ -247,11 +248,40 @@ bool buildArguments(const std::vector<TaskInput>& inputs, const std::vector<Task
     return true;
 }
 
+double retimeFactor(const QStringList& tokens) {
+    // Product of the numbers in front of "*PTS" in setpts filters, and of the
+    // atempo factors, of one chain ("setpts=0.5*PTS" halves the picture's
+    // length, "atempo=2" halves the sound's).
+    const auto product = [](const QString& chain, const QRegularExpression& re) {
+        double f = 1;
+        auto it = re.globalMatch(chain);
+        while (it.hasNext()) {
+            bool ok = false;
+            const double v = it.next().captured(1).toDouble(&ok);
+            if (ok && v > 0)
+                f *= v;
+        }
+        return f;
+    };
+    static const QRegularExpression setpts(QStringLiteral("(?:^|,)setpts=([0-9.]+)\\*PTS(?:,|$)"));
+    static const QRegularExpression atempo(QStringLiteral("(?:^|,)atempo=([0-9.]+)(?=,|$)"));
+    const double video = product(optionValue(tokens, QStringLiteral("-vf")), setpts);
+    const double audio = 1 / product(optionValue(tokens, QStringLiteral("-af")), atempo);
+    const bool noVideo = tokens.contains(QStringLiteral("-vn"));
+    const bool noAudio = tokens.contains(QStringLiteral("-an"));
+    if (noVideo)
+        return audio;
+    if (noAudio)
+        return video;
+    return std::max(video, audio);
+}
+
 qint64 expectedDuration(const std::vector<TaskInput>& inputs, const std::vector<TaskOutput>& outputs) {
     qint64 total = -1;
     for (const TaskOutput& out : outputs) {
         const QStringList tokens = splitOptions(out.options.options);
         qint64 length = parseTimeUs(optionValue(tokens, QStringLiteral("-t")));
+        const bool limited = length >= 0;
         if (length < 0 && out.options.join) {
             length = 0;
             for (const TaskInput& in : inputs) {
@@ -270,6 +300,9 @@ qint64 expectedDuration(const std::vector<TaskInput>& inputs, const std::vector<
                     length = l;
             }
         }
+        // Without -t the output is as long as its inputs after a speed change.
+        if (!limited && length > 0)
+            length = static_cast<qint64>(std::llround(static_cast<double>(length) * retimeFactor(tokens)));
         total = std::max(total, length);
     }
     return total;

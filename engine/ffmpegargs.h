@@ -68,9 +68,15 @@ struct JoinGraph {
 bool buildJoinGraph(const std::vector<TaskInput>& inputs, QStringList& outputOptions, const QString& prefix,
                     JoinGraph& out, QString& error);
 
+// How much a speed change stretches an output: the setpts factors of its -vf
+// chain and the inverse atempo factors of its -af chain (the longer of the two
+// when the output has both kinds of stream); 1 without a change.
+double retimeFactor(const QStringList& outputTokens);
+
 // Microseconds the task is expected to write: an output's -t when given,
 // otherwise the inputs' length after their -ss (summed for a join, the
-// longest otherwise); the longest over all outputs; -1 when unknown.
+// longest otherwise) stretched by the output's speed change; the longest over
+// all outputs; -1 when unknown.
 qint64 expectedDuration(const std::vector<TaskInput>& inputs, const std::vector<TaskOutput>& outputs);
 
 } // namespace ffargs
