@@ -5,7 +5,9 @@
 
 #include "common/folders.h"
 
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 
 using cuttest::CutPageTest;
@@ -72,6 +74,7 @@ TEST_F(CutPageTest, StartsWithTheLayoutDefaults) {
 
     for (QTimer* t : {page->timer_cut, page->timer_ffcut_end}) {
         EXPECT_TRUE(t->isSingleShot());
+        EXPECT_EQ(t->interval(), 2);
         EXPECT_FALSE(t->isActive());
     }
     EXPECT_EQ(page->findChild<QTimer*>("timer_cut"), page->timer_cut);
@@ -221,6 +224,18 @@ TEST_F(CutPageTest, LoadingAVideoResetsThePage) {
     load(media::h264Aac());
     EXPECT_TRUE(page->toaudio_cut->isEnabled());
     EXPECT_TRUE(page->tomutevideo_cut->isChecked());
+}
+
+TEST_F(CutPageTest, DroppedFilesLoadOneAfterTheOther) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(media::h264Aac()), QUrl::fromLocalFile(dir + "/notes.txt"),
+                  QUrl::fromLocalFile(media::h264Aac10s())});
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // As the window system delivers it once the drag has been accepted.
+    static_cast<QObject*>(page.get())->event(&drop);
+    EXPECT_EQ(scripted.messageTexts(), QStringList{"Please load video file"});
+    EXPECT_EQ(page->label_fromvideo_cut->text(), media::h264Aac10s());
+    EXPECT_EQ(page->cutFrameCount, 250);
 }
 
 TEST_F(CutPageTest, RefusedFilesKeepThePageAndSayWhy) {

@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "app/p_main.h"
 #include "common/ui/progressdialog.h"
+#include "media/ui/previewimage.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/transformdialog.h"
 #include "support/media.h"
@@ -60,6 +61,27 @@ TEST_F(CutWindow, PageLivesInTabSheet1AndUsesTheWindowsParts) {
     });
     find<QPushButton>("Button8")->click();
     EXPECT_EQ(opened, "Transform (Cut Video) ");
+}
+
+TEST_F(CutWindow, DropHintsOverThePreviewsUntilAVideoIsLoaded) {
+    main->show();
+    QWidget* hint = forms->showdragvideo.get();
+    struct Row {
+        QWidget* trigger;
+        QPoint offset;
+    };
+    for (const Row& r :
+         {Row{main->cutPage->Image_start_cut, {260, 170}}, Row{main->cutPage->image_end_cut, {680, 170}}}) {
+        hint->hide();
+        main->hints().mouseMovedOver(r.trigger);
+        EXPECT_TRUE(hint->isVisible()) << r.trigger->objectName().toStdString();
+        EXPECT_EQ(hint->pos(), main->pos() + r.offset) << r.trigger->objectName().toStdString();
+    }
+    hint->hide();
+    main->cutPage->loadCutVideo(media::h264Aac());
+    main->hints().mouseMovedOver(main->cutPage->Image_start_cut);
+    main->hints().mouseMovedOver(main->cutPage->image_end_cut);
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(CutWindow, CutRunsThroughTheSharedProgressDialog) {

@@ -72,17 +72,24 @@ void group(QObject* parent, std::initializer_list<QRadioButton*> buttons) {
         g->addButton(b);
 }
 
-// "Original" / "Change To" [field] "%" in one row of grid, from column 1.
-void percentRow(QGridLayout* grid, int row, QRadioButton* original, QRadioButton* change,
-                NumberField* field) {
-    grid->addWidget(original, row, 1);
-    grid->addWidget(change, row, 2);
+// [field] "%" side by side.
+QHBoxLayout* withPercent(NumberField* field) {
     auto* h = new QHBoxLayout;
     h->setSpacing(4);
     h->addWidget(field);
     h->addWidget(new QLabel(QStringLiteral("%"), field->parentWidget()));
     h->addStretch(1);
-    grid->addLayout(h, row, 3);
+    return h;
+}
+
+// A caption, then "Original" and "Change To" [field] "%" below each other,
+// from row of grid on.
+void percentRows(QGridLayout* grid, int row, const QString& title, QRadioButton* original,
+                 QRadioButton* change, NumberField* field) {
+    grid->addWidget(caption(field->parentWidget(), title), row, 0, 1, 3);
+    grid->addWidget(original, row + 1, 1, 1, 2);
+    grid->addWidget(change, row + 2, 1);
+    grid->addLayout(withPercent(field), row + 2, 2);
 }
 
 } // namespace
@@ -94,6 +101,9 @@ void CutPage::createControls() {
     // A long path must not widen the window: the label takes the room it gets.
     label_fromvideo_cut->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label_fromvideo_cut->setMinimumWidth(100);
+    label_fromvideo_cut->setFrameShape(QFrame::StyledPanel);
+    label_fromvideo_cut->setFrameShadow(QFrame::Sunken);
+    label_fromvideo_cut->setMargin(3);
     Button5 = named(new QPushButton(QStringLiteral("Load Video File ..."), GroupBox4), "Button5");
 
     split_group = named(new QGroupBox(QStringLiteral("Range"), this), "split_group");
@@ -165,7 +175,7 @@ void CutPage::createControls() {
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     Button7->setFont(big);
-    Button7->setMinimumSize(120, 56);
+    Button7->setMinimumSize(110, 56);
 
     timer_cut = named(new QTimer(this), "timer_cut");
     timer_ffcut_end = named(new QTimer(this), "timer_ffcut_end");
@@ -183,17 +193,19 @@ void CutPage::layOutControls() {
 
     auto* sound = new QGridLayout(panel_audio);
     sound->setContentsMargins(8, 6, 8, 6);
-    sound->setVerticalSpacing(4);
-    sound->addWidget(caption(panel_audio, QStringLiteral("Volume")), 0, 0, 1, 4);
-    percentRow(sound, 1, radio_originalvolume_cut, radio_changevolume_cut, spin_volume_cut);
-    sound->addWidget(caption(panel_audio, QStringLiteral("Tempo")), 2, 0, 1, 4);
-    percentRow(sound, 3, radio_originaltempo_cut, radio_changetempo_cut, spin_tempo_cut);
-    sound->setColumnMinimumWidth(0, 8);
-    sound->setRowStretch(4, 1);
+    sound->setVerticalSpacing(2);
+    sound->setColumnMinimumWidth(0, 10);
+    percentRows(sound, 0, QStringLiteral("Volume"), radio_originalvolume_cut, radio_changevolume_cut,
+                spin_volume_cut);
+    sound->setRowMinimumHeight(3, 8);
+    percentRows(sound, 4, QStringLiteral("Tempo"), radio_originaltempo_cut, radio_changetempo_cut,
+                spin_tempo_cut);
+    sound->setRowStretch(7, 1);
 
     auto* picture = new QGridLayout(panel_video);
     picture->setContentsMargins(8, 6, 8, 6);
     picture->setVerticalSpacing(4);
+    picture->setHorizontalSpacing(10);
     picture->addWidget(caption(panel_video, QStringLiteral("Frame Size")), 0, 0);
     picture->addWidget(radio_originalframesize_cut, 0, 1);
     picture->addWidget(radio_customframesize_cut, 0, 2);
@@ -211,13 +223,18 @@ void CutPage::layOutControls() {
     picture->addLayout(size, 1, 1, 1, 4);
     picture->addWidget(cb_pad_cut, 2, 1, 1, 4);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addWidget(bt_setcrop_cut);
     buttons->addWidget(Button8);
     buttons->addStretch(1);
     picture->addLayout(buttons, 3, 1, 1, 4);
-    picture->addWidget(caption(panel_video, QStringLiteral("Image Motion")), 4, 0);
-    percentRow(picture, 4, radio_originalmotion_cut, radio_changemotion_cut, spin_motion_cut);
+    picture->setRowMinimumHeight(4, 6);
+    picture->addWidget(caption(panel_video, QStringLiteral("Image Motion")), 5, 0);
+    picture->addWidget(radio_originalmotion_cut, 5, 1);
+    picture->addWidget(radio_changemotion_cut, 5, 2);
+    picture->addLayout(withPercent(spin_motion_cut), 5, 3);
     picture->setColumnStretch(4, 1);
+    picture->setRowStretch(6, 1);
 
     auto* kinds = new QHBoxLayout;
     kinds->setSpacing(18);
