@@ -8,9 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <exception>
+
+namespace {
+
+// The longest time adding a folder goes without handling window events.
+constexpr qint64 kEventIntervalMs = 16;
+
+} // namespace
 
 BatchProbe probeBatchFile(TFFDecoder& decoder, const QString& path) {
     BatchProbe probe;
@@ -133,8 +141,16 @@ int BatchList::addFolder(QString& lastAddFolder) {
 
 int BatchList::addPaths(const QStringList& paths) {
     int added = 0;
+    // Pending events are handled before the first row and then whenever a
+    // frame's time has passed: the window repaints and answers as smoothly
+    // as with a turn before every row, without drawing the growing list
+    // again for each of hundreds of quick probes.
+    QElapsedTimer sinceEvents;
     for (const QString& path : paths) {
-        QCoreApplication::processEvents();
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventIntervalMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
         appendRow(path);
         if (selectRow(count() - 1))
             ++added;

@@ -72,7 +72,8 @@ public:
     // The files addFolder takes from folder, in the order the file system
     // lists them: regular entries whose extension is listed, without "/" doubled.
     static QStringList folderVideoFiles(const QString& folder);
-    // Appends the given paths as addFolder does, without asking.
+    // Appends the given paths as addFolder does, without asking. Window
+    // events are handled before the first row and at least every 16 ms.
     int addPaths(const QStringList& paths);
 
     // Removes the selected row and selects the one that took its place, or
