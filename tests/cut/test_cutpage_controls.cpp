@@ -410,4 +410,16 @@ TEST_F(CutPageTest, TransformAndCropDialogsOpenFromThePage) {
     EXPECT_EQ(part.convertToFormat(QImage::Format_RGB32),
               page->cutPreview().convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(part.convertToFormat(QImage::Format_RGB32), middle.convertToFormat(QImage::Format_RGB32));
+
+    // A clip whose only key frame is the first: no key frame follows the
+    // middle, and the dialog still gets a picture.
+    load(media::h264Aac10s());
+    QFile::remove(bmp);
+    scripted.clear();
+    seen = false;
+    closeNextModal(&seen, &name);
+    page->bt_setcrop_cut->click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messageTexts().join('|').toStdString();
+    EXPECT_EQ(QImage(bmp).size(), QSize(160, 120));
 }
