@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <stdexcept>
+
 using namespace batchtest;
 
 namespace {
@@ -394,4 +396,28 @@ TEST_F(BatchPageTest, AnExceptionWhileQueuingReachesTheErrorHandler) {
     EXPECT_EQ(str(scripted.messages()[0].caption), kApplicationTitle);
     EXPECT_EQ(scripted.messages()[0].icon, MsgIcon::Error);
     encoder.stopTasks(true);
+
+    // An exception in the middle of selecting the rows: the flag is cleared
+    // all the same, the message shown, and nothing starts.
+    const QString b = copyOf(media::h264Aac(), "b.mp4");
+    add({b});
+    ASSERT_TRUE(QFile::remove(b));
+    scripted.clear();
+    bool thrown = false;
+    bool flagWhenThrown = false;
+    scripted.onCall = [&](const UiCall& call) {
+        if (!thrown && call.text.startsWith("File load error: ")) {
+            thrown = true;
+            flagWhenThrown = selectingForJob;
+            throw std::runtime_error("the list went away");
+        }
+    };
+    page->timer_batchTimer();
+    scripted.onCall = nullptr;
+    EXPECT_TRUE(flagWhenThrown);
+    EXPECT_FALSE(selectingForJob);
+    EXPECT_EQ(scripted.messageTexts(), (QStringList{"File load error: " + b, "the list went away"}));
+    EXPECT_EQ(str(scripted.messages()[1].caption), kApplicationTitle);
+    EXPECT_FALSE(encoder.isWorking());
+    EXPECT_FALSE(dialog.isVisible());
 }
