@@ -119,6 +119,14 @@ TEST_F(BatchPageTest, StartsAsTheLayoutSays) {
     EXPECT_EQ(str(s.targetFormat), "*.AVI");
     EXPECT_FALSE(s.volume.enabled);
     EXPECT_EQ(s.frameSize, BatchFrameSize::Original);
+    EXPECT_FALSE(s.transform.hflip);
+
+    // The Transform dialog's boxes are read when the job reads the settings.
+    effects.ck_hflip->setChecked(true);
+    effects.ck_transpose2->setChecked(true);
+    EXPECT_TRUE(page->settings().transform.hflip);
+    EXPECT_TRUE(page->settings().transform.transpose2);
+    EXPECT_FALSE(page->settings().transform.vflip);
 }
 
 TEST_F(BatchPageTest, OutputKindFillsTheFormatsAndShowsThePanels) {
