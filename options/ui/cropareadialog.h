@@ -11,6 +11,7 @@
 // dialog, opening it again and showing another frame never change it.
 
 #include "common/numbers.h"
+#include "media/framegrab.h"
 
 #include <QDialog>
 #include <QImage>
@@ -81,13 +82,17 @@ private:
 // The frame a workspace shows in its crop dialog: for the whole range the
 // picture at the middle of the video (seek to Round(durationUs / 2) without
 // seek flags, then decode the next picture), otherwise the picture the range
-// preview decoded last. False when the decoder yields no picture; errors the
-// decoder throws pass through. Works over any type with the decoder's
-// seekTo, decodeNextFrame and frameToBitmap members.
+// preview decoded last. A plain seek finds no key frame after the middle of a
+// long-GOP file and fails; the preview's seek order then lands on the key
+// frame before it, so the dialog still gets a picture. False when the decoder
+// yields no picture; errors the decoder throws pass through. Works over any
+// type with the decoder's seekTo, decodeNextFrame and frameToBitmap members.
 template <class Decoder>
 bool chooseCropFrame(Decoder& decoder, bool wholeRange, qint64 durationUs, QImage& frame) {
     if (wholeRange) {
-        decoder.seekTo(roundDiv(durationUs, 2), 0);
+        const qint64 middle = roundDiv(durationUs, 2);
+        if (!decoder.seekTo(middle, 0))
+            seekWithFallback(decoder, middle);
         decoder.decodeNextFrame(-1);
     }
     QImage picture;
@@ -96,3 +101,13 @@ bool chooseCropFrame(Decoder& decoder, bool wholeRange, qint64 durationUs, QImag
     frame = picture;
     return true;
 }
+
+class TFFDecoder;
+
+// What a page's "Set Cropping Area" button does: "The source video file is NOT
+// loaded!" without a video; otherwise the frame chooseCropFrame picks is saved
+// as frameFileName in the working folder and shown in the dialog, modally. A
+// decoder that yields no picture shows "Read frame failed: " with its reason
+// instead of an empty dialog.
+void openCropArea(CropAreaDialog* dialog, TFFDecoder& decoder, bool wholeRange, qint64 durationUs,
+                  const QString& frameFileName);

@@ -1,16 +1,12 @@
 #include "workspaces/cut/ui/cutpage.h"
 
-#include "common/folders.h"
-#include "common/numbers.h"
 #include "common/outputname.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
-#include "media/framegrab.h"
 #include "media/ui/rangeselection.h"
 #include "media/ui/videoloading.h"
-#include "options/proportion.h"
 #include "options/sourcefacts_from_decoder.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/transformdialog.h"
@@ -94,6 +90,11 @@ void CutPage::connectControls() {
     follow(radio_changetempo_cut, spin_tempo_cut);
     follow(radio_changemotion_cut, spin_motion_cut);
 
+    proportion_ = std::make_unique<ProportionCoupling>(
+        EdCustomWidth_cut, Edcustomheight_cut, cb_proportion_cut, [this] {
+            const TVideoStreamInfo v = FFcut.decoder().videoInfo();
+            return QSize(v.width, v.height);
+        });
     connect(EdCustomWidth_cut, &NumberField::numberChanged, this, &CutPage::EdCustomWidth_cutChange);
     connect(Edcustomheight_cut, &NumberField::numberChanged, this, &CutPage::Edcustomheight_cutChange);
     connect(cb_proportion_cut, &QCheckBox::clicked, this, &CutPage::cb_proportion_cutClick);
@@ -165,40 +166,15 @@ void CutPage::frameSizeClick() {
 }
 
 void CutPage::EdCustomWidth_cutChange(const QString& text) {
-    if (!cb_proportion_cut->isChecked())
-        return;
-    const TVideoStreamInfo v = FFcut.decoder().videoInfo();
-    const std::optional<CoupledValue> h = coupledHeight(text, v.width, v.height);
-    if (!h)
-        return;
-    Edcustomheight_cut->setTextSilently(QString::number(h->value));
-    if (h->uncheckProportion)
-        cb_proportion_cut->setChecked(false);
+    proportion_->widthChanged(text);
 }
 
 void CutPage::Edcustomheight_cutChange(const QString& text) {
-    if (!cb_proportion_cut->isChecked())
-        return;
-    const TVideoStreamInfo v = FFcut.decoder().videoInfo();
-    const std::optional<CoupledValue> w = coupledWidth(text, v.width, v.height);
-    if (!w)
-        return;
-    EdCustomWidth_cut->setTextSilently(QString::number(w->value));
-    if (w->uncheckProportion)
-        cb_proportion_cut->setChecked(false);
+    proportion_->heightChanged(text);
 }
 
 void CutPage::cb_proportion_cutClick(bool checked) {
-    if (checked) {
-        const TVideoStreamInfo v = FFcut.decoder().videoInfo();
-        // A clicked "Proportion" stays checked even when the height is capped.
-        if (const std::optional<CoupledValue> h = coupledHeight(EdCustomWidth_cut->text(), v.width, v.height))
-            Edcustomheight_cut->setTextSilently(QString::number(h->value));
-    }
-    bool ok = false;
-    const qint64 height = Edcustomheight_cut->value(&ok);
-    if (ok && height > Edcustomheight_cut->maximum())
-        Edcustomheight_cut->setTextSilently(QString::number(Edcustomheight_cut->maximum()));
+    proportion_->proportionClicked(checked);
 }
 
 void CutPage::Button8Click() {
@@ -284,35 +260,7 @@ bool CutPage::runCut(TFFEncoder& encoder) {
 }
 
 void CutPage::setCropArea() {
-    TFFDecoder& decoder = FFcut.decoder();
-    if (decoder.videoStreamCount() <= 0) {
-        ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
-        return;
-    }
-    if (!Tsetcrop_cut)
-        return;
     const bool wholeRange = split_begin_cut->value() == split_begin_cut->minimum() &&
                             split_end_cut->value() == split_end_cut->maximum();
-    QImage frame;
-    try {
-        if (wholeRange) {
-            // The middle of the video. A plain seek finds no key frame after
-            // the middle of a long-GOP file and fails; the preview's seek
-            // order then lands on the key frame before it instead of
-            // leaving the dialog without a picture.
-            const qint64 middle = roundDiv(cutDuration, 2);
-            if (!decoder.seekTo(middle, 0))
-                seekWithFallback(decoder, middle);
-            decoder.decodeNextFrame(-1);
-        }
-        if (!chooseCropFrame(decoder, false, cutDuration, frame)) {
-            ui().message(QStringLiteral("Read frame failed: ") + decoder.lastError(), QString(),
-                         MsgIcon::Error);
-            return;
-        }
-    } catch (const std::exception&) {
-        ui().message(QStringLiteral("Read frame failed: ") + decoder.lastError(), QString(), MsgIcon::Error);
-        return;
-    }
-    Tsetcrop_cut->openWithFrame(frame, workingFolder() + QStringLiteral("test_cut.bmp"));
+    openCropArea(Tsetcrop_cut, FFcut.decoder(), wholeRange, cutDuration, QStringLiteral("test_cut.bmp"));
 }

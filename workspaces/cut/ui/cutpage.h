@@ -8,10 +8,12 @@
 // reads them into a CutSettings record in one place (settings()); the option
 // texts come from the pure cut job (workspaces/cut/cutjob.h).
 
+#include "options/ui/proportioncoupling.h"
 #include "workspaces/cut/cutsettings.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class CropAreaDialog;
 class Job;
@@ -153,4 +155,5 @@ private:
     CutSettings pending_; // the settings of the cut that is starting
     QButtonGroup* outputKindGroup_ = nullptr;
     QButtonGroup* frameSizeGroup_ = nullptr;
+    std::unique_ptr<ProportionCoupling> proportion_;
 };

@@ -1,11 +1,8 @@
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
-#include "common/folders.h"
-#include "common/numbers.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
-#include "media/framegrab.h"
 #include "media/ui/rangeselection.h"
 #include "media/ui/videoloading.h"
 #include "media/videoprobe.h"
@@ -193,6 +190,11 @@ void VideoToImagesPage::connectControls() {
     connect(bt_setcrop_v2i, &QPushButton::clicked, this, &VideoToImagesPage::bt_setcrop_v2iClick);
     for (QRadioButton* b : {radio_original_v2i, radio_custom_v2i, radio_crop_v2i})
         connect(b, &QRadioButton::toggled, this, &VideoToImagesPage::frameSizeClick);
+    proportion_ = std::make_unique<ProportionCoupling>(
+        EdCustomWidth_v2i, Edcustomheight_v2i, cb_proportion_v2i, [this] {
+            const TVideoStreamInfo v = FFVCL.decoder().videoInfo();
+            return QSize(v.width, v.height);
+        });
     connect(EdCustomWidth_v2i, &NumberField::numberChanged, this,
             &VideoToImagesPage::EdCustomWidth_v2iChange);
     connect(Edcustomheight_v2i, &NumberField::numberChanged, this,
@@ -258,40 +260,15 @@ void VideoToImagesPage::frameSizeClick() {
 }
 
 void VideoToImagesPage::EdCustomWidth_v2iChange(const QString& text) {
-    if (!cb_proportion_v2i->isChecked())
-        return;
-    const TVideoStreamInfo v = FFVCL.decoder().videoInfo();
-    const std::optional<CoupledValue> h = coupledHeight(text, v.width, v.height);
-    if (!h)
-        return;
-    Edcustomheight_v2i->setTextSilently(QString::number(h->value));
-    if (h->uncheckProportion)
-        cb_proportion_v2i->setChecked(false);
+    proportion_->widthChanged(text);
 }
 
 void VideoToImagesPage::Edcustomheight_v2iChange(const QString& text) {
-    if (!cb_proportion_v2i->isChecked())
-        return;
-    const TVideoStreamInfo v = FFVCL.decoder().videoInfo();
-    const std::optional<CoupledValue> w = coupledWidth(text, v.width, v.height);
-    if (!w)
-        return;
-    EdCustomWidth_v2i->setTextSilently(QString::number(w->value));
-    if (w->uncheckProportion)
-        cb_proportion_v2i->setChecked(false);
+    proportion_->heightChanged(text);
 }
 
 void VideoToImagesPage::cb_proportion_v2iClick(bool checked) {
-    if (checked) {
-        const TVideoStreamInfo v = FFVCL.decoder().videoInfo();
-        // A clicked "Proportion" stays checked even when the height is capped.
-        if (const std::optional<CoupledValue> h = coupledHeight(EdCustomWidth_v2i->text(), v.width, v.height))
-            Edcustomheight_v2i->setTextSilently(QString::number(h->value));
-    }
-    bool ok = false;
-    const qint64 height = Edcustomheight_v2i->value(&ok);
-    if (ok && height > Edcustomheight_v2i->maximum())
-        Edcustomheight_v2i->setTextSilently(QString::number(Edcustomheight_v2i->maximum()));
+    proportion_->proportionClicked(checked);
 }
 
 void VideoToImagesPage::Button3Click() {
@@ -300,36 +277,7 @@ void VideoToImagesPage::Button3Click() {
 }
 
 void VideoToImagesPage::bt_setcrop_v2iClick() {
-    TFFDecoder& decoder = FFVCL.decoder();
-    if (decoder.videoStreamCount() <= 0) {
-        ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
-        return;
-    }
-    if (!Tsetcrop_v2i)
-        return;
     const bool wholeRange =
         split_begin->value() == split_begin->minimum() && split_end->value() == split_end->maximum();
-    QImage frame;
-    try {
-        if (wholeRange) {
-            // The middle of the video. A plain seek finds no key frame after
-            // the middle of a long-GOP file and fails; the preview's seek
-            // order then lands on the key frame before it, so the dialog
-            // still gets a picture.
-            const qint64 middle = roundDiv(extractDuration, 2);
-            if (!decoder.seekTo(middle, 0))
-                seekWithFallback(decoder, middle);
-            decoder.decodeNextFrame(-1);
-        }
-        // Otherwise the picture the range preview decoded last.
-        if (!chooseCropFrame(decoder, false, extractDuration, frame)) {
-            ui().message(QStringLiteral("Read frame failed: ") + decoder.lastError(), QString(),
-                         MsgIcon::Error);
-            return;
-        }
-    } catch (const std::exception&) {
-        ui().message(QStringLiteral("Read frame failed: ") + decoder.lastError(), QString(), MsgIcon::Error);
-        return;
-    }
-    Tsetcrop_v2i->openWithFrame(frame, workingFolder() + kCropFrameFile);
+    openCropArea(Tsetcrop_v2i, FFVCL.decoder(), wholeRange, extractDuration, kCropFrameFile);
 }

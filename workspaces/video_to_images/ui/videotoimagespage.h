@@ -10,10 +10,13 @@
 // framesGrid) holds cb_framerate, which the loader fills, and lowerRow keeps
 // room right of the frame-size group for the naming and output group.
 
+#include "options/ui/proportioncoupling.h"
+
 #include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class CropAreaDialog;
 class NumberField;
@@ -124,6 +127,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    std::unique_ptr<ProportionCoupling> proportion_;
     void createControls();
     void layOutControls();
     void connectControls();
