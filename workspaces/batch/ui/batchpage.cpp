@@ -8,6 +8,7 @@
 #include "common/uiservices.h"
 #include "engine/encoder.h"
 #include "options/proportion.h"
+#include "options/ui/proportioncoupling.h"
 #include "options/ui/transformdialog.h"
 #include "workspaces/batch/batchjob.h"
 #include "workspaces/batch/batchlist.h"
@@ -250,6 +251,8 @@ void BatchPage::connectControls() {
     for (const auto& [change, field] : changes)
         connect(change, &QRadioButton::toggled, field, &QWidget::setEnabled);
 
+    proportion_ = std::make_unique<ProportionCoupling>(EdCustomWidth_batch, Edcustomheight_batch,
+                                                       cb_proportion_batch, [this] { return sourceSize(); });
     connect(EdCustomWidth_batch, &NumberField::numberChanged, this, &BatchPage::EdCustomWidth_batchChange);
     connect(Edcustomheight_batch, &NumberField::numberChanged, this, &BatchPage::Edcustomheight_batchChange);
     connect(cb_proportion_batch, &QCheckBox::clicked, this, &BatchPage::cb_proportion_batchClick);
@@ -419,57 +422,26 @@ void BatchPage::radio_customframesize_batchClick() {
         w->setEnabled(true);
 }
 
-void BatchPage::sourceSize(int& width, int& height) const {
+QSize BatchPage::sourceSize() const {
     // The video of the selected row, which the batch decoder holds open.
     const TFFDecoder& decoder = FFbatch_.decoder();
-    width = -1;
-    height = -1;
     if (decoder.isOpen() && decoder.videoStreamIndex() >= 0) {
         const TVideoStreamInfo video = decoder.videoInfo();
-        width = video.width;
-        height = video.height;
+        return QSize(video.width, video.height);
     }
+    return QSize(-1, -1);
 }
 
 void BatchPage::EdCustomWidth_batchChange(const QString& text) {
-    if (!cb_proportion_batch->isChecked())
-        return;
-    int w = 0;
-    int h = 0;
-    sourceSize(w, h);
-    const std::optional<CoupledValue> height = coupledHeight(text, w, h);
-    if (!height)
-        return;
-    Edcustomheight_batch->setTextSilently(QString::number(height->value));
-    if (height->uncheckProportion)
-        cb_proportion_batch->setChecked(false);
+    proportion_->widthChanged(text);
 }
 
 void BatchPage::Edcustomheight_batchChange(const QString& text) {
-    if (!cb_proportion_batch->isChecked())
-        return;
-    int w = 0;
-    int h = 0;
-    sourceSize(w, h);
-    const std::optional<CoupledValue> width = coupledWidth(text, w, h);
-    if (!width)
-        return;
-    EdCustomWidth_batch->setTextSilently(QString::number(width->value));
-    if (width->uncheckProportion)
-        cb_proportion_batch->setChecked(false);
+    proportion_->heightChanged(text);
 }
 
 void BatchPage::cb_proportion_batchClick() {
-    if (cb_proportion_batch->isChecked()) {
-        int w = 0;
-        int h = 0;
-        sourceSize(w, h);
-        if (const std::optional<CoupledValue> height = coupledHeight(EdCustomWidth_batch->text(), w, h))
-            Edcustomheight_batch->setTextSilently(QString::number(height->value));
-    }
-    bool ok = false;
-    if (Edcustomheight_batch->value(&ok) > Edcustomheight_batch->maximum() && ok)
-        Edcustomheight_batch->setTextSilently(QString::number(Edcustomheight_batch->maximum()));
+    proportion_->proportionClicked(cb_proportion_batch->isChecked());
 }
 
 void BatchPage::Button11Click() {

@@ -5,10 +5,13 @@
 // into a BatchSettings record in one place (settings()); the job itself is
 // built from that record and the list by queueBatch.
 
+#include "options/ui/proportioncoupling.h"
 #include "workspaces/batch/batchsettings.h"
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class BatchList;
 class Job;
@@ -119,6 +122,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<ProportionCoupling> proportion_;
     void buildControls();
     void buildLayout();
     void connectControls();
@@ -127,7 +131,7 @@ private:
     void viewRowChanged(int row);
     void EdCustomWidth_batchChange(const QString& text);
     void Edcustomheight_batchChange(const QString& text);
-    void sourceSize(int& width, int& height) const;
+    QSize sourceSize() const;
     bool startConvert();
     bool startJoin();
 
