@@ -233,6 +233,9 @@ TEST_F(CutPageTest, DroppedFilesLoadOneAfterTheOther) {
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     // As the window system delivers it once the drag has been accepted.
     static_cast<QObject*>(page.get())->event(&drop);
+    // The files load once the drop has returned to the system.
+    EXPECT_TRUE(scripted.calls.isEmpty());
+    ASSERT_TRUE(media::waitUntil([&] { return page->cutFrameCount == 250; }, 10000));
     EXPECT_EQ(scripted.messageTexts(), QStringList{"Please load video file"});
     EXPECT_EQ(page->label_fromvideo_cut->text(), media::h264Aac10s());
     EXPECT_EQ(page->cutFrameCount, 250);

@@ -107,6 +107,7 @@ TEST_F(V2iInMainWindow, FilesDroppedInsideThePageLoad) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(media::waitUntil([&] { return page->extractFrameCount == 250; }, 10000));
     EXPECT_EQ(page->label_fromvideo->text(), media::h264Aac10s());
     EXPECT_EQ(page->extractFrameCount, 250);
     EXPECT_TRUE(ui.calls.isEmpty());

@@ -274,6 +274,7 @@ TEST_F(PageTest, LoadButtonAndDropsLoadThroughTheLoader) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&page, &drop);
+    ASSERT_TRUE(media::waitUntil([&] { return page.extractFrameCount == 50; }, 10000));
     EXPECT_EQ(ui.messageTexts(), QStringList{"Please load video file"});
     EXPECT_EQ(page.label_fromvideo->text(), media::silentVideo());
     EXPECT_EQ(page.EdCustomWidth_v2i->text(), "320");

@@ -3,6 +3,7 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/outputname.h"
+#include "common/ui/drops.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -354,16 +355,8 @@ bool BatchPage::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        QStringList paths;
-        for (const QUrl& url : drop->mimeData()->urls()) {
-            if (url.isLocalFile())
-                paths.append(url.toLocalFile());
-        }
-        drop->acceptProposedAction();
-        // The files are added once the drop has returned to the system, each
-        // with the list's own checks and messages.
-        QTimer::singleShot(0, this, [this, paths] {
+        // Each file goes through the list's own checks and messages.
+        takeDroppedFiles(static_cast<QDropEvent*>(event), this, [this](const QStringList& paths) {
             for (const QString& path : paths)
                 addFile(path);
         });

@@ -1,6 +1,7 @@
 #include "workspaces/cut/ui/cutpage.h"
 
 #include "common/outputname.h"
+#include "common/ui/drops.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -142,12 +143,7 @@ void CutPage::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CutPage::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    event->acceptProposedAction();
-    loadDroppedFiles(paths);
+    takeDroppedFiles(event, this, [this](const QStringList& paths) { loadDroppedFiles(paths); });
 }
 
 // --- Settings controls ---------------------------------------------------

@@ -1,5 +1,6 @@
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
+#include "common/ui/drops.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
@@ -241,12 +242,7 @@ void VideoToImagesPage::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void VideoToImagesPage::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    event->acceptProposedAction();
-    loadDroppedFiles(paths);
+    takeDroppedFiles(event, this, [this](const QStringList& paths) { loadDroppedFiles(paths); });
 }
 
 // --- Frame size ----------------------------------------------------------
