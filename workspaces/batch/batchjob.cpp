@@ -13,10 +13,6 @@
 
 namespace {
 
-bool hasVideo(BatchOutputKind kind) {
-    return kind != BatchOutputKind::Audio;
-}
-
 bool takenBy(const QString& name, const QStringList& avoid) {
     for (const QString& other : avoid) {
         if (sameFile(name, other))
@@ -73,17 +69,8 @@ QString batchOutputOptions(const BatchSettings& s, const QString& sourcePath, co
                            const SourceFacts& facts) {
     Chains c;
     c.options = " -y";
-    c.audio += volumePiece(s.volume);
-    c.audio += tempoPiece(s.tempo);
-    if (hasVideo(s.outputKind)) {
-        c.video += transformPiece(s.transform);
-        c.video += speedPiece(s.motion);
-    }
-    if (s.outputKind == BatchOutputKind::MuteVideo)
-        c.options += " -an";
-    else if (s.outputKind == BatchOutputKind::Audio)
-        c.options += " -vn";
-    c.options += qualityOptions(sourcePath, outputName, facts);
+    appendEffectsAndQuality(c, {s.outputKind, s.volume, s.tempo, s.transform, s.motion}, sourcePath,
+                            outputName, facts);
     if (hasListedExt(outputName, videoOutputExts)) {
         if (s.frameSize == BatchFrameSize::Original)
             sourceSizePiece(c, outputName, facts);

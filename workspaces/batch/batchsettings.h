@@ -5,10 +5,11 @@
 
 #include "common/extlists.h"
 #include "options/filterpieces.h"
+#include "options/outputeffects.h"
 
 #include <QString>
 
-enum class BatchOutputKind { Video, MuteVideo, Audio };
+using BatchOutputKind = OutputKind;
 enum class BatchMode { Convert, Join };
 enum class BatchFrameSize { Original, Custom };
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool hasVideo(CutOutputKind kind) {
-    return kind != CutOutputKind::Audio;
-}
-
 int sizeField(const QString& text) {
     const std::optional<int> v = fieldNumber(text);
     if (!v)
@@ -44,17 +40,8 @@ QString cutOutputOptions(const CutSettings& s, qint64 duration, const SourceFact
     Chains c;
     c.options = " -y";
     c.options += " -t " + formatTimeUs(cutTimes(s, duration).length);
-    c.audio += volumePiece(s.volume);
-    c.audio += tempoPiece(s.tempo);
-    if (hasVideo(s.outputKind)) {
-        c.video += transformPiece(s.transform);
-        c.video += speedPiece(s.motion);
-    }
-    if (s.outputKind == CutOutputKind::MuteVideo)
-        c.options += " -an";
-    else if (s.outputKind == CutOutputKind::Audio)
-        c.options += " -vn";
-    c.options += qualityOptions(s.sourcePath, s.outputPath, facts);
+    appendEffectsAndQuality(c, {s.outputKind, s.volume, s.tempo, s.transform, s.motion}, s.sourcePath,
+                            s.outputPath, facts);
     if (hasListedExt(s.outputPath, videoOutputExts)) {
         switch (s.frameSize) {
         case FrameSizeMode::Original:

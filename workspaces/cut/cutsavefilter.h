@@ -3,10 +3,11 @@
 // extension, the output kind and where the range begins.
 
 #include "common/extlists.h"
+#include "options/outputeffects.h"
 
 #include <QString>
 
-enum class CutOutputKind { Video, MuteVideo, Audio };
+using CutOutputKind = OutputKind;
 
 // The preferred output extension (without dot, as the dialog shows it) for a
 // video output cut from sourcePath; beginAtStart tells whether the begin
