@@ -98,18 +98,7 @@ protected:
     }
 
     // Runs fn once the progress dialog is shown (from inside its event loop).
-    void whenDialogShown(std::function<void()> fn) {
-        auto* poll = new QTimer(page.get());
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, fn] {
-            if (!dialog.isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            fn();
-        });
-        poll->start();
-    }
+    void whenDialogShown(std::function<void()> fn) { media::whenVisible(&dialog, page.get(), std::move(fn)); }
 
     ScriptedUi scripted;
     TFFEncoder encoder;

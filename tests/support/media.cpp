@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -125,6 +127,19 @@ QJsonObject probeFirstStream(const QString& path, const QString& codecType) {
         if (s.toObject().value("codec_type").toString() == codecType)
             return s.toObject();
     return {};
+}
+
+void whenVisible(const QWidget* widget, QObject* context, std::function<void()> fn) {
+    auto* poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [widget, poll, fn = std::move(fn)] {
+        if (!widget->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        fn();
+    });
+    poll->start();
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {

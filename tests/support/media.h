@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+class QWidget;
+
 namespace media {
 
 // Path of a cached fixture made by `ffmpeg -y <args> <path>` when missing.
@@ -33,6 +36,10 @@ QJsonObject probe(const QString& path);
 double probeDuration(const QString& path);                           // seconds, -1 unknown
 int probeStreamCount(const QString& path, const QString& codecType); // "video"/"audio"
 QJsonObject probeFirstStream(const QString& path, const QString& codecType);
+
+// Runs fn once widget is visible, polling from the event loop (also from
+// inside a modal dialog's loop); the poll belongs to context.
+void whenVisible(const QWidget* widget, QObject* context, std::function<void()> fn);
 
 // Runs the event loop until pred() is true or timeoutMs passes; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 30000);
