@@ -1,5 +1,6 @@
 #include "support/media.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -140,6 +141,23 @@ void whenVisible(const QWidget* widget, QObject* context, std::function<void()> 
         fn();
     });
     poll->start();
+}
+
+QWidget* closeModalDuring(const std::function<void()>& action) {
+    QWidget* seen = nullptr;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            seen = w;
+            w->close();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {

@@ -41,6 +41,10 @@ QJsonObject probeFirstStream(const QString& path, const QString& codecType);
 // inside a modal dialog's loop); the poll belongs to context.
 void whenVisible(const QWidget* widget, QObject* context, std::function<void()> fn);
 
+// Runs action, which opens a modal dialog, closes that dialog from a timer
+// once it is shown, and returns it (nullptr when none appeared).
+QWidget* closeModalDuring(const std::function<void()>& action);
+
 // Runs the event loop until pred() is true or timeoutMs passes; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 30000);
 

@@ -46,23 +46,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
 
-    // The dialog that opens modally while action runs, closed from a timer.
-    QWidget* modalDuring(const std::function<void()>& action) {
-        QWidget* seen = nullptr;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible()) {
-                seen = w;
-                w->close();
-            }
-        });
-        timer.start();
-        action();
-        return seen;
-    }
-
     ScriptedUi ui;
     std::unique_ptr<Forms> forms;
     Tmain* main = nullptr;
@@ -114,12 +97,13 @@ TEST_F(V2iInMainWindow, FilesDroppedInsideThePageLoad) {
 }
 
 TEST_F(V2iInMainWindow, ButtonsOpenTheDialogsMadeAtStartUp) {
-    EXPECT_EQ(modalDuring([&] { QTest::mouseClick(page->Button3, Qt::LeftButton); }), forms->effects.get());
+    EXPECT_EQ(media::closeModalDuring([&] { QTest::mouseClick(page->Button3, Qt::LeftButton); }),
+              forms->effects.get());
     EXPECT_EQ(forms->effects->objectName(), "Teffects");
 
     page->loadExtractVideo(media::h264Aac10s());
     QTest::mouseClick(page->radio_crop_v2i, Qt::LeftButton);
-    EXPECT_EQ(modalDuring([&] { QTest::mouseClick(page->bt_setcrop_v2i, Qt::LeftButton); }),
+    EXPECT_EQ(media::closeModalDuring([&] { QTest::mouseClick(page->bt_setcrop_v2i, Qt::LeftButton); }),
               forms->setcrop_v2i.get());
     EXPECT_EQ(forms->setcrop_v2i->objectName(), "Tsetcrop_v2i");
     EXPECT_EQ(forms->setcrop_v2i->windowTitle(), "");

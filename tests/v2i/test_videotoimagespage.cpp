@@ -89,25 +89,6 @@ QImage frameAt(const QString& path, qint64 t, int flags) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Runs action, which opens a modal dialog, and closes the dialog from a
-// timer; tells which dialog appeared.
-QWidget* closeModalDuring(const std::function<void()>& action) {
-    QWidget* seen = nullptr;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            seen = w;
-            w->close();
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
-
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -395,7 +376,7 @@ TEST_F(PageTest, ProportionWithoutAVideoCopiesTheOtherSide) {
 }
 
 TEST_F(PageTest, ImageTransformOpensTheTransformDialog) {
-    QWidget* dialog = closeModalDuring([&] { QTest::mouseClick(page.Button3, Qt::LeftButton); });
+    QWidget* dialog = media::closeModalDuring([&] { QTest::mouseClick(page.Button3, Qt::LeftButton); });
     EXPECT_EQ(dialog, &effects);
     EXPECT_EQ(effects.windowTitle(), "Transform");
 }
@@ -409,7 +390,8 @@ TEST_F(PageTest, SetCroppingAreaNeedsAVideo) {
         if (!loaded.isEmpty())
             load(loaded); // refused, but the decoder keeps the file
         ui.clear();
-        QWidget* dialog = closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
+        QWidget* dialog =
+            media::closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
         EXPECT_EQ(dialog, nullptr);
         ASSERT_EQ(ui.messages().size(), 1);
         EXPECT_EQ(ui.messages()[0].text, "The source video file is NOT loaded!");
@@ -427,7 +409,8 @@ TEST_F(PageTest, SetCroppingAreaShowsTheMiddleOrTheLastPreviewedFrame) {
     QFile::remove(bmp);
 
     // The whole range: the frame in the middle of the video.
-    QWidget* dialog = closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
+    QWidget* dialog =
+        media::closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
     EXPECT_EQ(dialog, &crop);
     ASSERT_TRUE(QFile::exists(bmp));
     QImage saved(bmp);
@@ -441,7 +424,7 @@ TEST_F(PageTest, SetCroppingAreaShowsTheMiddleOrTheLastPreviewedFrame) {
     QTest::qWait(30);
     const QImage previewed = page.extractPreview().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(previewed, frameAt(clip, 3'000'000, TFFDecoder::SeekBackward));
-    dialog = closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
+    dialog = media::closeModalDuring([&] { QTest::mouseClick(page.bt_setcrop_v2i, Qt::LeftButton); });
     EXPECT_EQ(dialog, &crop);
     EXPECT_EQ(QImage(bmp).convertToFormat(QImage::Format_RGB32), previewed);
     EXPECT_TRUE(ui.calls.isEmpty());
