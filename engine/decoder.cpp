@@ -665,6 +665,41 @@ QString TFFDecoder::infoText() const {
 qint64 TFFDecoder::fileSize() const {
     return d->fmt ? d->size : -1;
 }
+MediaFacts TFFDecoder::facts() const {
+    MediaFacts m;
+    if (!isOpen())
+        return m;
+    const TFileStreamInfo file = fileInfo();
+    const TVideoStreamInfo video = videoInfo();
+    const TAudioStreamInfo audio = audioInfo();
+    m.loaded = true;
+    m.path = file.fileName;
+    m.infoText = infoText();
+    m.formatName = file.formatName;
+    m.duration = file.duration;
+    m.startTime = file.startTime;
+    m.fileSize = fileSize();
+    m.bitRate = file.bitRate;
+    m.videoStreamCount = videoStreamCount();
+    m.audioStreamCount = audioStreamCount();
+    m.videoStream = video.streamIndex;
+    m.videoCodec = video.codecName;
+    m.videoDuration = video.duration;
+    m.width = video.width;
+    m.height = video.height;
+    m.frameRateNum = video.frameRateNum;
+    m.frameRateDen = video.frameRateDen;
+    m.videoBitRate = video.bitRate;
+    m.pixelFormat = video.pixelFormat;
+    m.audioStream = audio.streamIndex;
+    m.audioCodec = audio.codecName;
+    m.audioDuration = audio.duration;
+    m.sampleRate = audio.sampleRate;
+    m.channels = audio.channels;
+    m.audioBitRate = audio.bitRate;
+    return m;
+}
+
 int TFFDecoder::videoStreamIndex() const {
     return d->videoIndex;
 }

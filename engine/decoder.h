@@ -3,6 +3,7 @@
 // One instance belongs to each encoder; a page keeps it open on its current
 // source until the next load.
 
+#include "common/mediafacts.h"
 #include "engine/records.h"
 
 #include <QImage>
@@ -37,6 +38,8 @@ public:
     // Multi-line description: the file name and every stream with its codec name.
     QString infoText() const;
     qint64 fileSize() const; // bytes, -1 when nothing is open
+    // Everything above as one value; loaded false when nothing is open.
+    MediaFacts facts() const;
 
     int videoStreamIndex() const; // -1 when none (or nothing open)
     int audioStreamIndex() const;
