@@ -1,7 +1,7 @@
 #include "app/forms.h"
 
-#include "app/draghints.h"
 #include "app/p_main.h"
+#include "common/ui/draghints.h"
 #include "common/ui/processingdialog.h"
 #include "common/ui/progressdialog.h"
 #include "options/ui/cropareadialog.h"
@@ -24,6 +24,18 @@ Forms::Forms() = default;
 
 Forms::~Forms() {
     main.reset();
+}
+
+QWidget* Forms::byName(const QString& formName) const {
+    const QList<QWidget*> all = {
+        batchaudioc.get(),    effects.get(),        showdragvideo.get(),   showdragimage.get(),
+        showdragvideos.get(), showdragimages.get(), showdragaudios.get(),  setcrop_v2i.get(),
+        setcrop_cut.get(),    effects_cut.get(),    effects_batch.get(),   effects_mux.get(),
+        setcrop_mux.get(),    processing2.get(),    extractnewaudio.get(), effects_bb.get()};
+    for (QWidget* w : all)
+        if (w && w->objectName() == formName)
+            return w;
+    return nullptr;
 }
 
 std::unique_ptr<Forms> createForms(const LibraryFolders& folders) {

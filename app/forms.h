@@ -36,6 +36,8 @@ struct Forms {
 
     Forms();
     ~Forms(); // the main window goes first: it is the one that uses the others
+    // The form with this objectName ("Teffects_cut"); nullptr when none.
+    QWidget* byName(const QString& formName) const;
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 };

@@ -1,26 +1,18 @@
 #include "app/p_main.h"
 
 #include "app/forms.h"
+#include "app/pagelist.h"
 #include "common/folders.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
-#include "media/ui/previewimage.h"
-#include "workspaces/batch/batchlist.h"
-#include "workspaces/batch/ui/batchpage.h"
-#include "workspaces/cut/ui/cutpage.h"
-#include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
-#include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -28,22 +20,25 @@
 
 namespace {
 
-// The pages in tab order with the words their tab pictures show.
-struct PageInfo {
-    QWidget* Tmain::*member;
+// The tab sheets and the encoders under their names, in loading order.
+struct SheetMember {
     const char* name;
-    const char* words;
-    TabGlyph glyph;
+    QWidget* Tmain::*member;
+};
+const SheetMember kSheets[] = {
+    {"TabSheet1", &Tmain::TabSheet1}, {"TabSheet2", &Tmain::TabSheet2}, {"TabSheet6", &Tmain::TabSheet6},
+    {"TabSheet8", &Tmain::TabSheet8}, {"TabSheet4", &Tmain::TabSheet4}, {"TabSheet7", &Tmain::TabSheet7},
+    {"TabSheet3", &Tmain::TabSheet3},
 };
 
-const PageInfo kPages[] = {
-    {&Tmain::TabSheet1, "TabSheet1", "Cut Video", TabGlyph::Cut},
-    {&Tmain::TabSheet2, "TabSheet2", "Batch Conversion", TabGlyph::Batch},
-    {&Tmain::TabSheet6, "TabSheet6", "Video to Images", TabGlyph::VideoToImages},
-    {&Tmain::TabSheet8, "TabSheet8", "Videos to Images", TabGlyph::VideosToImages},
-    {&Tmain::TabSheet4, "TabSheet4", "Images to Video", TabGlyph::ImagesToVideo},
-    {&Tmain::TabSheet7, "TabSheet7", "Single Images to Video", TabGlyph::PairsToVideo},
-    {&Tmain::TabSheet3, "TabSheet3", "Merge Video Audio", TabGlyph::Merge},
+struct EncoderMember {
+    const char* name;
+    TFFEncoder* Tmain::*member;
+};
+const EncoderMember kEncoders[] = {
+    {"FFcut", &Tmain::FFcut},     {"FFbatch", &Tmain::FFbatch}, {"FFi2v", &Tmain::FFi2v},
+    {"FFi2vbb", &Tmain::FFi2vbb}, {"FFVCL", &Tmain::FFVCL},     {"FFVCLbb", &Tmain::FFVCLbb},
+    {"FFmux1", &Tmain::FFmux1},   {"FFmux2", &Tmain::FFmux2},
 };
 
 const QSize kClientSize(1006, 656);
@@ -55,7 +50,7 @@ Tmain::Tmain(const LibraryFolders& folders, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      jobs_(*this), dragger_(this), hints_(this) {
+      jobs_(jobState_), dragger_(this), hints_(this) {
     setObjectName("Tmain");
     setWindowTitle("Korvanta V1.2.7");
 
@@ -72,9 +67,9 @@ Tmain::Tmain(const LibraryFolders& folders, QWidget* parent)
     if (!loadMediaLibraries(encoders(), folders))
         std::_Exit(EXIT_FAILURE); // at once, without further clean-up
 
-    createPages();
+    createSheets();
     createMenu();
-    setUpPages();
+    createPages();
 
     // Fixed border: the client area below the menu is exactly kClientSize.
     centralWidget()->setFixedSize(kClientSize);
@@ -89,33 +84,35 @@ Tmain::~Tmain() {
 }
 
 QList<TFFEncoder*> Tmain::encoders() const {
-    return {FFcut, FFbatch, FFi2v, FFi2vbb, FFVCL, FFVCLbb, FFmux1, FFmux2};
+    QList<TFFEncoder*> list;
+    for (const EncoderMember& e : kEncoders)
+        list.append(this->*e.member);
+    return list;
+}
+
+TFFEncoder* Tmain::encoder(const QString& name) const {
+    for (const EncoderMember& e : kEncoders)
+        if (name == QLatin1String(e.name))
+            return this->*e.member;
+    return nullptr;
 }
 
 QList<QWidget*> Tmain::tabSheets() const {
     QList<QWidget*> sheets;
-    for (const PageInfo& page : kPages)
-        sheets.append(this->*page.member);
+    for (const SheetMember& sheet : kSheets)
+        sheets.append(this->*sheet.member);
     return sheets;
 }
 
 void Tmain::createEncoders() {
-    auto make = [this](const char* name) {
+    for (const EncoderMember& e : kEncoders) {
         auto* encoder = new TFFEncoder(this);
-        encoder->setObjectName(name);
-        return encoder;
-    };
-    FFcut = make("FFcut");
-    FFbatch = make("FFbatch");
-    FFi2v = make("FFi2v");
-    FFi2vbb = make("FFi2vbb");
-    FFVCL = make("FFVCL");
-    FFVCLbb = make("FFVCLbb");
-    FFmux1 = make("FFmux1");
-    FFmux2 = make("FFmux2");
+        encoder->setObjectName(e.name);
+        this->*e.member = encoder;
+    }
 }
 
-void Tmain::createPages() {
+void Tmain::createSheets() {
     auto* client = new QWidget(this);
     client->setObjectName("client");
     auto* layout = new QVBoxLayout(client);
@@ -126,13 +123,15 @@ void Tmain::createPages() {
     RzPageControl1->setIconSize(kTabPictureSize);
     layout->addWidget(RzPageControl1);
 
-    for (const PageInfo& info : kPages) {
+    for (const PageEntry& info : pageEntries()) {
         auto* sheet = new QWidget;
-        sheet->setObjectName(info.name);
+        sheet->setObjectName(info.sheet);
         sheet->setAccessibleName(info.words);
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        this->*info.member = sheet;
+        for (const SheetMember& member : kSheets)
+            if (qstrcmp(member.name, info.sheet) == 0)
+                this->*member.member = sheet;
         const int index =
             RzPageControl1->addTab(sheet, tabPicture(info.words, info.glyph, kTabPictureSize), "");
         RzPageControl1->setTabToolTip(index, info.words);
@@ -171,56 +170,26 @@ void Tmain::createMenu() {
     connect(HelpContents1, &QAction::triggered, this, &Tmain::HelpContents1Click);
 }
 
-void Tmain::setUpPages() {
-    // Each workspace page is created here, in tab order, and put into its
-    // sheet with installPage. When the pages are in place, their start-up
-    // state follows in this order:
-    //   - the three preview bitmaps; Image_start, image_end, Image_start_cut,
-    //     image_end_cut and Image_start_mux filled black;
-    //   - tovideo_batch checked and its click handler run;
-    //   - cb_imageformats and cb_imageformatsb filled with the items of
-    //     imageExts, the first ("*.JPG") selected;
-    //   - cb_videoformatsb filled with the items of videoOutputExts, the
-    //     first ("*.AVI") selected;
-    //   - file drops accepted on TabSheet1, ListView1, ImageList,
-    //     ImageEnView1, TabSheet6, imagelist_i2vbb, audiolist_i2vbb,
-    //     videolist and TabSheet3, and the drop routing installed;
-    //   - the program folder (below);
-    //   - edwidth/edheight and edwidthivb/edheightivb set to 480 x 320.
-    // The pages register their drop-hint triggers with hints() and their
-    // group boxes and panels with installDragArea.
-    cutPage = new CutPage(*FFcut, jobs_);
-    installPage(TabSheet1, cutPage);
-    for (QWidget* area : cutPage->dragAreas())
-        installDragArea(area);
-    const auto noCutVideo = [page = cutPage] {
-        return !QFileInfo(page->label_fromvideo_cut->text()).isFile();
-    };
-    hints_.registerTrigger(cutPage->Image_start_cut, HintKind::Video, noCutVideo, {260, 170});
-    hints_.registerTrigger(cutPage->image_end_cut, HintKind::Video, noCutVideo, {680, 170});
-
-    batchPage = new BatchPage(*FFbatch, jobs_, lastAddFolder, selectingForJob);
-    installPage(TabSheet2, batchPage);
-    for (QWidget* area : batchPage->dragAreas())
-        installDragArea(area);
-    batchPage->tovideo_batch->setChecked(true);
-    batchPage->tovideo_batchClick();
-    // "Drag Video Files Here!" over the empty list, centred as over a list of
-    // 416 x 331 (the hint window is 238 x 37).
-    const auto emptyBatchList = [page = batchPage] { return page->list()->count() == 0; };
-    hints_.registerTrigger(batchPage->ListView1, HintKind::Videos, emptyBatchList,
-                           {430 + (416 - 238) / 2, 50 + (331 - 37) / 2});
-
-    videoToImagesPage = new VideoToImagesPage(*FFVCL);
-    installPage(TabSheet6, videoToImagesPage);
-    for (QWidget* area : videoToImagesPage->dragAreas())
-        installDragArea(area);
-    // "Drag Video File Here!" over the previews while no file is loaded.
-    const auto noExtractVideo = [page = videoToImagesPage] {
-        return !QFileInfo(page->label_fromvideo->text()).isFile();
-    };
-    hints_.registerTrigger(videoToImagesPage->Image_start, HintKind::Video, noExtractVideo, {260, 180});
-    hints_.registerTrigger(videoToImagesPage->image_end, HintKind::Video, noExtractVideo, {680, 180});
+void Tmain::createPages() {
+    // Each page is made into its sheet in tab order, with its encoders, the
+    // job runner and the shared values; it registers its own drop hints and
+    // the areas that move the window. Its start-up state is its own.
+    for (const PageEntry& entry : pageEntries()) {
+        if (!entry.make)
+            continue;
+        PageContext context;
+        for (const char* name : entry.encoders)
+            context.encoders.append(encoder(QString::fromLatin1(name)));
+        context.jobs = &jobs_;
+        context.shared = &shared_;
+        QWidget* sheet = findChild<QWidget*>(QString::fromLatin1(entry.sheet));
+        WorkspacePage* page = entry.make(context, nullptr);
+        installPage(sheet, page);
+        for (QWidget* area : page->dragAreas())
+            installDragArea(area);
+        page->registerHints(hints_);
+        pages_.append(page);
+    }
 
     // Working files live in the per-user data folder, created here.
     programFolder = workingFolder();
@@ -234,9 +203,9 @@ void Tmain::attachForms(Forms* forms) {
     hints_.setWindow(HintKind::Image, forms->showdragimage.get());
     hints_.setWindow(HintKind::Images, forms->showdragimages.get());
     hints_.setWindow(HintKind::Audios, forms->showdragaudios.get());
-    cutPage->attachDialogs(forms->effects_cut.get(), forms->setcrop_cut.get());
-    batchPage->setTransformDialog(forms->effects_batch.get());
-    videoToImagesPage->attachDialogs(forms->effects.get(), forms->setcrop_v2i.get());
+    const WorkspacePage::FormLookup lookup = [forms](const QString& name) { return forms->byName(name); };
+    for (WorkspacePage* page : pages_)
+        page->attachForms(lookup);
 }
 
 void Tmain::Exit1Click() {

@@ -1,30 +1,28 @@
 #pragma once
-// The main window: seven workspace pages on a page control with picture
-// tabs, one encoder per workspace, the menu, the job state every workspace's
-// job shares, window dragging and the drop hints.
+// The main window: the workspace pages on a page control with picture tabs,
+// one encoder per workspace, the menu, the job state every workspace's job
+// shares, window dragging and the drop hints. It knows the pages only through
+// their common interface (common/ui/workspacepage.h) and the list of pages
+// (app/pagelist.cpp).
 
-#include "app/draghints.h"
 #include "app/libraries.h"
 #include "app/pagecontrol.h"
 #include "app/windowdrag.h"
+#include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
+#include "common/ui/workspacepage.h"
 
 #include <QMainWindow>
 
 class QAction;
 class QMenu;
 class TFFEncoder;
-class BatchPage;
-class CutPage;
-class VideoToImagesPage;
 struct Forms;
 
 // The help page "Help Contents" opens.
 inline constexpr char kHelpUrl[] = "https://korvanta.org/help/";
 
-// The job state (activeJob, cancelRequested, taskPercent) is a base, so the
-// window carries those members under their own names.
-class Tmain : public QMainWindow, public JobState {
+class Tmain : public QMainWindow {
     Q_OBJECT
 public:
     // Loads the media libraries from folders; when that fails the process
@@ -42,10 +40,13 @@ public:
     TFFEncoder* FFmux1 = nullptr;
     TFFEncoder* FFmux2 = nullptr;
     QList<TFFEncoder*> encoders() const;
+    // The encoder with this objectName ("FFcut"); nullptr when none.
+    TFFEncoder* encoder(const QString& name) const;
 
     PageControl* RzPageControl1 = nullptr;
-    // The pages in tab order: Cut Video, Batch Conversion, Video to Images,
-    // Videos to Images, Images to Video, Single Images to Video, Merge Video Audio.
+    // The tab sheets in tab order: Cut Video, Batch Conversion, Video to
+    // Images, Videos to Images, Images to Video, Single Images to Video,
+    // Merge Video Audio.
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet6 = nullptr;
@@ -57,20 +58,27 @@ public:
     // Puts a workspace page into its tab sheet, filling it.
     void installPage(QWidget* tabSheet, QWidget* page);
 
-    // The pages, each filling its tab sheet.
-    CutPage* cutPage = nullptr;                     // TabSheet1
-    BatchPage* batchPage = nullptr;                 // TabSheet2
-    VideoToImagesPage* videoToImagesPage = nullptr; // TabSheet6
+    // The pages that exist, in tab order.
+    const QList<WorkspacePage*>& pages() const { return pages_; }
+    // The page of type Page; nullptr when it does not exist.
+    template <class Page> Page* page() const {
+        for (WorkspacePage* p : pages_)
+            if (auto* found = qobject_cast<Page*>(p))
+                return found;
+        return nullptr;
+    }
 
     QMenu* File1 = nullptr;           // " File "
     QAction* Exit1 = nullptr;         // "  Exit"
     QMenu* Help1 = nullptr;           // "Help"
     QAction* HelpContents1 = nullptr; // "Help Contents", F1
 
-    // Values shared between pages.
-    QString lastAddFolder;        // last folder chosen by any add-from-folder command
-    bool selectingForJob = false; // a job is selecting list rows: leave size fields and previews alone
-    QString batchOutputFolder;    // output folder of the batch video-to-images and pairs jobs
+    // Values shared between pages: lastAddFolder, selectingForJob,
+    // batchOutputFolder.
+    SharedValues& shared() { return shared_; }
+    // The state of the one job that runs at a time: activeJob,
+    // cancelRequested, taskPercent.
+    JobState& jobState() { return jobState_; }
 
     QString mediaLibraryFolder; // where the libraries were looked for first
     QString programFolder;      // the folder of working files
@@ -82,7 +90,7 @@ public:
     void installDragArea(QWidget* area) { dragger_.installDragArea(area); }
 
     // Called once every form exists: the progress dialog for the jobs, the
-    // hint windows for the drop hints.
+    // hint windows for the drop hints, the pages' dialogs.
     void attachForms(Forms* forms);
     Forms* forms() const { return forms_; }
 
@@ -95,10 +103,13 @@ protected:
 
 private:
     void createEncoders();
-    void createPages();
+    void createSheets();
     void createMenu();
-    void setUpPages();
+    void createPages();
 
+    JobState jobState_;
+    SharedValues shared_;
+    QList<WorkspacePage*> pages_;
     JobRunner jobs_;
     WindowDragger dragger_;
     DragHints hints_;

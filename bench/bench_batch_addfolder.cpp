@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -135,9 +136,8 @@ int main(int argc, char** argv) {
     encoder.loadLibraries(QFileInfo(QStandardPaths::findExecutable("ffmpeg")).absolutePath());
     JobState state;
     JobRunner runner(state);
-    QString lastAddFolder;
-    bool selectingForJob = false;
-    BatchPage page(encoder, runner, lastAddFolder, selectingForJob);
+    SharedValues shared;
+    BatchPage page(PageContext{{&encoder}, &runner, &shared});
     page.resize(830, 644);
     page.show();
     QApplication::processEvents();
@@ -166,7 +166,13 @@ int main(int argc, char** argv) {
             sinceTurn.invalidate();
             longestGapMs = 0;
             turns.start();
-            const Cost c = measure([&] { page.SpeedButton4Click(); });
+            const Cost c = measure([&] {
+                QEventLoop done;
+                QObject::connect(page.list(), &BatchList::addingFinished, &done, &QEventLoop::quit);
+                page.SpeedButton4Click();
+                if (page.list()->adding())
+                    done.exec();
+            });
             turns.stop();
             pageRows = page.list()->count();
             pageWall.push_back(c.wallMs);
@@ -178,7 +184,13 @@ int main(int argc, char** argv) {
             bool flag = false;
             BatchList list(decoder, flag);
             QString last;
-            const Cost c = measure([&] { list.addFolder(last); });
+            const Cost c = measure([&] {
+                QEventLoop done;
+                QObject::connect(&list, &BatchList::addingFinished, &done, &QEventLoop::quit);
+                list.addFolder(last);
+                if (list.adding())
+                    done.exec();
+            });
             listRows = list.count();
             listWall.push_back(c.wallMs);
             listCpu.push_back(c.cpuMs);

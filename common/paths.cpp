@@ -7,6 +7,14 @@
 
 #include <sys/stat.h>
 
+QString fileExtension(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf('.');
+    const qsizetype slash = fileName.lastIndexOf('/');
+    if (dot < 0 || dot < slash)
+        return {};
+    return fileName.mid(dot);
+}
+
 QString withTrailingSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith('/'))
         return folder;

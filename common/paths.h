@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The extension of the file's own name, from its last dot, dot included, as
+// written (".MP4"); "" when the name has no dot.
+QString fileExtension(const QString& fileName);
+
 // folder with one trailing "/" ("" stays "").
 QString withTrailingSlash(const QString& folder);
 

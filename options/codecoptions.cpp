@@ -2,6 +2,7 @@
 
 #include "common/extlists.h"
 #include "common/numbers.h"
+#include "common/paths.h"
 
 #include <stdexcept>
 
@@ -36,14 +37,6 @@ QString h264ElseMpeg4(bool hasH264, const SourceFacts& f) {
 }
 
 } // namespace
-
-QString fileExtension(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf('.');
-    const qsizetype slash = fileName.lastIndexOf('/');
-    if (dot < 0 || dot < slash)
-        return {};
-    return fileName.mid(dot);
-}
 
 QString codecOptions(const QString& outputName, const SourceFacts& facts) {
     const QString ext = fileExtension(outputName).toLower().trimmed();

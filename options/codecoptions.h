@@ -7,10 +7,6 @@
 
 #include <QString>
 
-// The extension of the file's own name, from its last dot, dot included, as
-// written (".MP4"); "" when the name has no dot.
-QString fileExtension(const QString& fileName);
-
 // The codec text for an output named outputName (only its extension counts,
 // lower-cased and trimmed) made from a source described by facts.
 // Throws std::domain_error when a rule needs the source's frame rate and its

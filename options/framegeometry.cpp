@@ -1,5 +1,6 @@
 #include "options/framegeometry.h"
 
+#include "common/paths.h"
 #include "options/codecoptions.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The main window and the forms made at start-up: caption, size, pages,
 // menu, window dragging and the drop hints.
-#include "app/draghints.h"
 #include "app/forms.h"
 #include "app/p_main.h"
+#include "common/ui/draghints.h"
 #include "common/ui/processingdialog.h"
 #include "common/ui/progressdialog.h"
 #include "engine/encoder.h"
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, FormsMadeAtStartUp) {
         EXPECT_TRUE(row.form->isWindow());
     }
     EXPECT_EQ(main->jobs().dialog(), f.batchaudioc.get());
-    EXPECT_EQ(&main->jobs().state(), static_cast<JobState*>(main)) << "the jobs share the window's job state";
+    EXPECT_EQ(&main->jobs().state(), &main->jobState()) << "the jobs share the window's job state";
 }
 
 TEST_F(MainWindowTest, DragAreasStartAMove) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -36,7 +37,7 @@ protected:
     BatchPageTest() {
         encoder.loadLibraries(QFileInfo(QStandardPaths::findExecutable("ffmpeg")).absolutePath());
         runner.setDialog(&dialog);
-        page = std::make_unique<BatchPage>(encoder, runner, lastAddFolder, selectingForJob);
+        page = std::make_unique<BatchPage>(PageContext{{&encoder}, &runner, &shared});
         page->setTransformDialog(&effects);
         page->resize(840, 640);
         page->show();
@@ -58,7 +59,11 @@ protected:
     // Adds files through "Add Video File", then forgets the calls made so far.
     void add(const QStringList& paths) {
         scripted.openAnswers.enqueue(paths);
+        QSignalSpy finished(page->list(), &BatchList::addingFinished);
         page->SpeedButton5->click();
+        if (page->list()->adding()) {
+            EXPECT_TRUE(finished.wait(60000));
+        }
         scripted.clear();
     }
 
@@ -85,8 +90,9 @@ protected:
     JobRunner runner{state};
     Tbatchaudioc dialog;
     TransformDialog effects{QStringLiteral("Teffects_batch")};
-    QString lastAddFolder;
-    bool selectingForJob = false;
+    SharedValues shared;
+    QString& lastAddFolder = shared.lastAddFolder;
+    bool& selectingForJob = shared.selectingForJob;
     std::unique_ptr<BatchPage> page;
     QString dir = media::tempDir();
 };

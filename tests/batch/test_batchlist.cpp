@@ -27,6 +27,16 @@ QString clipCopy(const QString& dir, const QString& name) {
 
 class BatchListTest : public testing::Test {
 protected:
+    // Adds a folder as "Add Video Files from Folder" does and waits until
+    // the list has added every queued file; the rows that stayed.
+    int addFolder(QString& lastAddFolder) {
+        QSignalSpy finished(&list, &BatchList::addingFinished);
+        if (list.addFolder(lastAddFolder) == 0)
+            return 0;
+        EXPECT_TRUE(finished.wait(60000));
+        return finished.isEmpty() ? -1 : finished.last()[0].toInt();
+    }
+
     ScriptedUi ui;
     TFFDecoder decoder;
     bool selectingForJob = false;
@@ -191,7 +201,7 @@ TEST_F(BatchListTest, AddFolderTakesTheVideoFilesOfOneFolder) {
     QString lastAddFolder = dir + "/nowhere";
 
     // Cancel: nothing happens, the remembered folder stays.
-    EXPECT_EQ(list.addFolder(lastAddFolder), 0);
+    EXPECT_EQ(addFolder(lastAddFolder), 0);
     EXPECT_EQ(str(lastAddFolder), str(dir + "/nowhere"));
     ASSERT_EQ(ui.calls.size(), 1);
     EXPECT_EQ(str(ui.calls[0].kind), "folder");
@@ -200,7 +210,7 @@ TEST_F(BatchListTest, AddFolderTakesTheVideoFilesOfOneFolder) {
 
     ui.clear();
     ui.folderAnswers.enqueue(folder);
-    EXPECT_EQ(list.addFolder(lastAddFolder), 2);
+    EXPECT_EQ(addFolder(lastAddFolder), 2);
     EXPECT_EQ(str(lastAddFolder), str(folder));
     QStringList added = list.paths();
     added.sort();
@@ -214,7 +224,7 @@ TEST_F(BatchListTest, AddFolderTakesTheVideoFilesOfOneFolder) {
     ASSERT_TRUE(QDir().mkpath(onlyFolders + "/x.avi"));
     ui.clear();
     ui.folderAnswers.enqueue(onlyFolders);
-    EXPECT_EQ(list.addFolder(lastAddFolder), 0);
+    EXPECT_EQ(addFolder(lastAddFolder), 0);
     EXPECT_EQ(str(ui.calls[0].folderIn), str(folder));
     EXPECT_EQ(list.count(), 2);
     EXPECT_TRUE(ui.messages().isEmpty());

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -226,6 +228,7 @@ TEST_F(BatchPageTest, ListCommandsThroughThePage) {
     const QString b = copyOf(media::h264Aac10s(), "b.mkv.mp4");
     scripted.openAnswers.enqueue({a, b});
     page->SpeedButton5->click();
+    ASSERT_TRUE(media::waitUntil([&] { return !page->list()->adding(); }, 60000));
     ASSERT_EQ(scripted.calls.size(), 1);
     const UiCall open = scripted.calls[0];
     EXPECT_EQ(str(open.kind), "open");
@@ -268,6 +271,59 @@ TEST_F(BatchPageTest, ListCommandsThroughThePage) {
     page->SpeedButton2->click();
     EXPECT_EQ(page->list()->count(), 0);
     EXPECT_EQ(str(page->label_totalfiles->text()), "");
+    EXPECT_TRUE(scripted.messages().isEmpty());
+}
+
+// Adding a folder runs in steps from the event loop. Clear All, Remove and
+// Convert pressed meanwhile wait for the last file, so none acts on a
+// half-built list, and no row is added twice or lost.
+TEST_F(BatchPageTest, CommandsWaitWhileAFolderIsBeingAdded) {
+    const QString folder = dir + "/many";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(QFile::copy(media::h264Aac(), folder + QString("/clip%1.mp4").arg(i, 3, 10, QChar('0'))));
+
+    int rowsWhenCleared = -1;
+    int rowsWhenConvertAsked = -1;
+    bool buttonsOffMidway = false;
+    int rowsMidway = -1;
+    QSignalSpy finished(page->list(), &BatchList::addingFinished);
+    QObject::connect(page->list(), &BatchList::rowsInserted, page.get(), [&] {
+        if (page->list()->count() != 50)
+            return;
+        // Midway: the buttons show that they wait; the commands, pressed
+        // now, run once the last file is in.
+        rowsMidway = page->list()->count();
+        buttonsOffMidway = !page->SpeedButton2->isEnabled() && !page->Button9->isEnabled();
+        page->SpeedButton2->click(); // disabled: nothing at all
+        page->Button9Click();        // Convert: waits
+        page->SpeedButton2Click();   // Clear All: waits, after Convert
+    });
+    scripted.onCall = [&](const UiCall& call) {
+        if (call.kind == "folder" && rowsWhenConvertAsked < 0 && page->list()->count() > 0)
+            rowsWhenConvertAsked = page->list()->count();
+    };
+    QObject::connect(page->list(), &BatchList::modelAboutToBeReset, page.get(),
+                     [&] { rowsWhenCleared = page->list()->count(); });
+
+    scripted.folderAnswers.enqueue(folder); // "Add Video Files from Folder"
+    scripted.folderAnswers.enqueue("");     // Convert's output folder: cancelled
+    page->SpeedButton4->click();
+    EXPECT_TRUE(page->list()->adding());
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_TRUE(
+        media::waitUntil([&] { return !page->list()->adding() && page->list()->count() == 0; }, 5000));
+
+    EXPECT_EQ(rowsMidway, 50);
+    EXPECT_TRUE(buttonsOffMidway);
+    EXPECT_EQ(finished.last()[0].toInt(), kFiles) << "every file added once";
+    EXPECT_EQ(rowsWhenConvertAsked, kFiles) << "Convert asked for its folder over the whole list";
+    EXPECT_EQ(rowsWhenCleared, kFiles);
+    EXPECT_EQ(encoder.taskCount(), 0) << "no job started";
+    EXPECT_FALSE(page->timer_batch->isActive());
+    EXPECT_TRUE(page->SpeedButton2->isEnabled());
+    EXPECT_TRUE(page->Button9->isEnabled());
     EXPECT_TRUE(scripted.messages().isEmpty());
 }
 

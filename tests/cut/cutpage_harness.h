@@ -59,7 +59,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         encoder.loadLibraries(ffmpegFolder());
         runner.setDialog(&dialog);
-        page = std::make_unique<CutPage>(encoder, runner);
+        page = std::make_unique<CutPage>(PageContext{{&encoder}, &runner, &shared});
         page->attachDialogs(&effects, &setcrop);
         page->resize(840, 620);
         page->show();
@@ -104,6 +104,7 @@ protected:
     TFFEncoder encoder;
     JobState state;
     JobRunner runner{state};
+    SharedValues shared;
     Tbatchaudioc dialog;
     TransformDialog effects{QStringLiteral("Teffects_cut")};
     CropAreaDialog setcrop{QStringLiteral("Tsetcrop_cut")};

@@ -42,11 +42,12 @@ protected:
 };
 
 TEST_F(CutWindow, PageLivesInTabSheet1AndUsesTheWindowsParts) {
-    ASSERT_NE(main->cutPage, nullptr);
-    EXPECT_TRUE(main->TabSheet1->isAncestorOf(main->cutPage));
-    EXPECT_EQ(&main->cutPage->FFcut, main->FFcut);
-    EXPECT_EQ(main->cutPage->Teffects_cut, forms->effects_cut.get());
-    EXPECT_EQ(main->cutPage->Tsetcrop_cut, forms->setcrop_cut.get());
+    CutPage* cutPage = main->page<CutPage>();
+    ASSERT_NE(cutPage, nullptr);
+    EXPECT_TRUE(main->TabSheet1->isAncestorOf(cutPage));
+    EXPECT_EQ(&cutPage->FFcut, main->FFcut);
+    EXPECT_EQ(cutPage->Teffects_cut, forms->effects_cut.get());
+    EXPECT_EQ(cutPage->Tsetcrop_cut, forms->setcrop_cut.get());
     for (const char* name : {"Button5", "Button7", "Button8", "bt_setcrop_cut", "split_begin_cut",
                              "label_fromvideo_cut", "GroupBox4", "GroupBox5", "split_group"})
         EXPECT_TRUE(main->TabSheet1->isAncestorOf(find<QWidget>(name))) << name;
@@ -70,23 +71,23 @@ TEST_F(CutWindow, DropHintsOverThePreviewsUntilAVideoIsLoaded) {
         QWidget* trigger;
         QPoint offset;
     };
-    for (const Row& r :
-         {Row{main->cutPage->Image_start_cut, {260, 170}}, Row{main->cutPage->image_end_cut, {680, 170}}}) {
+    for (const Row& r : {Row{main->page<CutPage>()->Image_start_cut, {260, 170}},
+                         Row{main->page<CutPage>()->image_end_cut, {680, 170}}}) {
         hint->hide();
         main->hints().mouseMovedOver(r.trigger);
         EXPECT_TRUE(hint->isVisible()) << r.trigger->objectName().toStdString();
         EXPECT_EQ(hint->pos(), main->pos() + r.offset) << r.trigger->objectName().toStdString();
     }
     hint->hide();
-    main->cutPage->loadCutVideo(media::h264Aac());
-    main->hints().mouseMovedOver(main->cutPage->Image_start_cut);
-    main->hints().mouseMovedOver(main->cutPage->image_end_cut);
+    main->page<CutPage>()->loadCutVideo(media::h264Aac());
+    main->hints().mouseMovedOver(main->page<CutPage>()->Image_start_cut);
+    main->hints().mouseMovedOver(main->page<CutPage>()->image_end_cut);
     EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(CutWindow, CutRunsThroughTheSharedProgressDialog) {
     main->show();
-    main->cutPage->loadCutVideo(media::h264Aac());
+    main->page<CutPage>()->loadCutVideo(media::h264Aac());
     const QString out = media::tempDir() + "/window.mp4";
     scripted.saveAnswers.enqueue(out);
     QString caption;
@@ -103,7 +104,7 @@ TEST_F(CutWindow, CutRunsThroughTheSharedProgressDialog) {
         media::waitUntil([&] { return scripted.messageTexts().contains("Process is finished!"); }, 60000))
         << scripted.messageTexts().join('|').toStdString();
     EXPECT_EQ(caption, "Cut video......");
-    EXPECT_EQ(main->activeJob, "ffcut");
+    EXPECT_EQ(main->jobState().activeJob, "ffcut");
     EXPECT_EQ(forms->batchaudioc->progresstotal->value(), 100);
     EXPECT_EQ(media::probeStreamCount(out, "video"), 1);
     EXPECT_NEAR(media::probeDuration(out), 2.0, 0.05);

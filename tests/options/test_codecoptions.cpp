@@ -1,4 +1,5 @@
 // Codec and quality options for each output container, from described sources.
+#include "common/paths.h"
 #include "options/codecoptions.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The video-to-images page inside the main window: its place in TabSheet6,
 // drops, the dialogs made at start-up and the drop hint over its previews.
-#include "app/draghints.h"
 #include "app/forms.h"
 #include "app/p_main.h"
+#include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "media/ui/previewimage.h"
 #include "media/ui/rangeselection.h"
@@ -38,7 +38,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         forms = createForms(defaultLibraryFolders());
         main = forms->main.get();
-        page = main->videoToImagesPage;
+        page = main->page<VideoToImagesPage>();
         ASSERT_NE(page, nullptr);
         main->show();
         QApplication::setActiveWindow(main);

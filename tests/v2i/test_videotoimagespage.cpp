@@ -3,6 +3,7 @@
 // and "Set Cropping Area".
 #include "common/extlists.h"
 #include "common/folders.h"
+#include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "engine/decoder.h"
 #include "engine/encoder.h"
@@ -112,9 +113,12 @@ protected:
 
     ScriptedUi ui;
     TFFEncoder FFVCL;
+    JobState state;
+    JobRunner runner{state};
+    SharedValues shared;
     TransformDialog effects{"Teffects"};
     CropAreaDialog crop{"Tsetcrop_v2i"};
-    VideoToImagesPage page{FFVCL};
+    VideoToImagesPage page{PageContext{{&FFVCL}, &runner, &shared}};
 };
 
 TEST_F(PageTest, StartsWithOriginalSizeAndNothingLoaded) {

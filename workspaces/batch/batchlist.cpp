@@ -6,17 +6,18 @@
 #include "common/uiservices.h"
 #include "engine/decoder.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <exception>
 
 namespace {
 
-// The longest time adding a folder goes without handling window events.
-constexpr qint64 kEventIntervalMs = 16;
+// The longest a step of adding queued files takes before window events are
+// handled again: about one frame.
+constexpr qint64 kStepMs = 16;
 
 } // namespace
 
@@ -46,7 +47,12 @@ BatchProbe probeBatchFile(TFFDecoder& decoder, const QString& path) {
 }
 
 BatchList::BatchList(TFFDecoder& decoder, bool& selectingForJob, QObject* parent)
-    : QAbstractTableModel(parent), decoder_(decoder), selectingForJob_(selectingForJob) {}
+    : QAbstractTableModel(parent), decoder_(decoder), selectingForJob_(selectingForJob) {
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &BatchList::addStep);
+}
 
 QStringList BatchList::columnTitles() {
     return {QStringLiteral("Files"), QStringLiteral("Frame Size"), QStringLiteral("File Size"),
@@ -100,13 +106,28 @@ QString BatchList::totalText() const {
 }
 
 bool BatchList::addFile(const QString& path) {
-    if (!hasListedExt(path, videoInputExts)) {
+    if (adding_ && !stepping_) {
+        // Rows keep the order they were asked for: this one after the queue.
+        enqueue({Pending{path, true}});
+        return false;
+    }
+    return addOne(Pending{path, true});
+}
+
+bool BatchList::addOne(const Pending& item) {
+    if (item.checkExtension && !hasListedExt(item.path, videoInputExts)) {
         ui().message(QStringLiteral("Please load video file"), QString(), MsgIcon::Error);
         return false;
     }
-    QCoreApplication::processEvents();
-    appendRow(path);
+    appendRow(item.path);
     return selectRow(count() - 1);
+}
+
+void BatchList::addFiles(const QStringList& paths) {
+    QList<Pending> items;
+    for (const QString& path : paths)
+        items.append(Pending{path, true});
+    enqueue(items);
 }
 
 QStringList BatchList::folderVideoFiles(const QString& folder) {
@@ -136,26 +157,68 @@ int BatchList::addFolder(QString& lastAddFolder) {
         dir = dir.trimmed();
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         return 0;
-    return addPaths(folderVideoFiles(dir));
+    const QStringList files = folderVideoFiles(dir);
+    addPaths(files);
+    return int(files.size());
 }
 
-int BatchList::addPaths(const QStringList& paths) {
-    int added = 0;
-    // Pending events are handled before the first row and then whenever a
-    // frame's time has passed: the window repaints and answers as smoothly
-    // as with a turn before every row, without drawing the growing list
-    // again for each of hundreds of quick probes.
-    QElapsedTimer sinceEvents;
-    for (const QString& path : paths) {
-        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventIntervalMs) {
-            QCoreApplication::processEvents();
-            sinceEvents.start();
-        }
-        appendRow(path);
-        if (selectRow(count() - 1))
-            ++added;
+void BatchList::addPaths(const QStringList& paths) {
+    QList<Pending> items;
+    for (const QString& path : paths)
+        items.append(Pending{path, false});
+    enqueue(items);
+}
+
+void BatchList::enqueue(const QList<Pending>& items) {
+    if (items.isEmpty())
+        return;
+    pending_.append(items);
+    if (!adding_) {
+        adding_ = true;
+        addedInRun_ = 0;
+        emit addingChanged(true);
     }
-    return added;
+    // The first rows come at the next turn of the event loop, after the
+    // command that queued them has returned.
+    if (!stepping_)
+        stepTimer_->start();
+}
+
+void BatchList::addStep() {
+    // A message box of a failed probe runs an event loop of its own; the
+    // step goes on after it, never inside it.
+    if (stepping_)
+        return;
+    stepping_ = true;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Rows are added until a frame's time has passed: the window repaints
+    // and answers as smoothly as with a turn before every row, without
+    // drawing the growing list again for each of hundreds of quick probes.
+    while (!pending_.isEmpty() && elapsed.elapsed() < kStepMs) {
+        if (addOne(pending_.takeFirst()))
+            ++addedInRun_;
+    }
+    stepping_ = false;
+    if (!pending_.isEmpty()) {
+        stepTimer_->start();
+        return;
+    }
+    adding_ = false;
+    emit addingChanged(false);
+    emit addingFinished(addedInRun_);
+    // Commands that came while adding run now, in order; one of them may
+    // queue files again, and the rest then wait for those.
+    while (!adding_ && !idleCommands_.isEmpty())
+        idleCommands_.takeFirst()();
+}
+
+void BatchList::whenIdle(std::function<void()> command) {
+    if (!adding_) {
+        command();
+        return;
+    }
+    idleCommands_.append(std::move(command));
 }
 
 void BatchList::removeSelected() {

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QTimer;
 class TFFDecoder;
 
 struct BatchRow {
@@ -61,20 +64,32 @@ public:
 
     // Appends path and selects it, when its extension is one of the video
     // input extensions; otherwise "Please load video file" and nothing is
-    // added. Pending events are processed first, so the window repaints
-    // while many files are added. False when nothing was added or the new
-    // row's probe removed it again.
+    // added. False when nothing was added or the new row's probe removed it
+    // again. Files queued by addFiles or addPaths go first.
     bool addFile(const QString& path);
+
+    // Many files are added in steps driven by the event loop, a few rows per
+    // turn, so the window repaints and can be moved meanwhile, and no other
+    // command runs in the middle of adding one row. adding() is true from
+    // the first queued file to the last; addingFinished reports the rows
+    // that stayed.
+    //
+    // Queues paths to be added as addFile adds one: a path whose extension
+    // is not a video input extension shows "Please load video file".
+    void addFiles(const QStringList& paths);
     // Asks for a folder (starting at lastAddFolder, which takes the choice)
-    // and appends every file in it with a video input extension, selecting
-    // each in turn. Subfolders are not searched. Returns the rows that stayed.
+    // and queues every file in it with a video input extension, selecting
+    // each in turn. Subfolders are not searched. Returns the files queued.
     int addFolder(QString& lastAddFolder);
     // The files addFolder takes from folder, in the order the file system
     // lists them: regular entries whose extension is listed, without "/" doubled.
     static QStringList folderVideoFiles(const QString& folder);
-    // Appends the given paths as addFolder does, without asking. Window
-    // events are handled before the first row and at least every 16 ms.
-    int addPaths(const QStringList& paths);
+    // Queues the given paths as addFolder does, without asking.
+    void addPaths(const QStringList& paths);
+    bool adding() const { return adding_; }
+    // Runs command at once when no files are being added, otherwise right
+    // after the last queued file, in the order the commands came.
+    void whenIdle(std::function<void()> command);
 
     // Removes the selected row and selects the one that took its place, or
     // the new last row. Does nothing without a selection.
@@ -97,8 +112,19 @@ signals:
     void sourceSizeFound(int width, int height);
     // The total label's new text ("" when the list became empty).
     void totalTextChanged(const QString& text);
+    // Adding queued files started (true) or ended (false).
+    void addingChanged(bool adding);
+    // The queue is done: added rows stayed of the files queued since adding began.
+    void addingFinished(int added);
 
 private:
+    struct Pending {
+        QString path;
+        bool checkExtension = false; // show "Please load video file" for others
+    };
+    void enqueue(const QList<Pending>& items);
+    void addStep();
+    bool addOne(const Pending& item);
     void appendRow(const QString& path);
     void removeRowAt(int index);
     void setSelected(int index);
@@ -108,4 +134,11 @@ private:
     QList<BatchRow> rows_;
     int selected_ = -1;
     bool changingRows_ = false;
+
+    QList<Pending> pending_;
+    QTimer* stepTimer_ = nullptr;
+    bool adding_ = false;
+    bool stepping_ = false;
+    int addedInRun_ = 0;
+    QList<std::function<void()>> idleCommands_;
 };

@@ -5,11 +5,10 @@
 
 #include "options/filterpieces.h"
 #include "options/framegeometry.h"
+#include "options/outputchoices.h"
 #include "workspaces/cut/cutsavefilter.h"
 
 #include <QString>
-
-enum class FrameSizeMode { Original, Custom, Crop };
 
 struct CutSettings {
     QString sourcePath; // the loaded video (label_fromvideo_cut)

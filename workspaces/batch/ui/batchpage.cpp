@@ -3,13 +3,13 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/outputname.h"
+#include "common/ui/draghints.h"
 #include "common/ui/drops.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
-#include "options/proportion.h"
-#include "options/ui/proportioncoupling.h"
+#include "options/ui/outputoptionspanel.h"
 #include "options/ui/transformdialog.h"
 #include "workspaces/batch/batchjob.h"
 #include "workspaces/batch/batchlist.h"
@@ -44,16 +44,6 @@ QRadioButton* radio(const char* name, const char* text, QWidget* parent) {
     return r;
 }
 
-NumberField* numberField(const char* name, qint64 minimum, qint64 maximum, qint64 value, QWidget* parent) {
-    auto* f = new NumberField(parent);
-    f->setObjectName(name);
-    f->setRange(minimum, maximum);
-    f->setValue(value);
-    f->setFixedWidth(54);
-    f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return f;
-}
-
 QToolButton* speedButton(const char* name, const char* hint, QStyle::StandardPixmap icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -66,21 +56,11 @@ QToolButton* speedButton(const char* name, const char* hint, QStyle::StandardPix
     return b;
 }
 
-// The value a number field stands for: its number held within its range;
-// a text that is no number counts as the minimum, as when the field is left.
-int fieldValue(const NumberField* field) {
-    bool ok = false;
-    const qint64 v = field->value(&ok);
-    if (!ok)
-        return int(field->minimum());
-    return int(std::clamp(v, field->minimum(), field->maximum()));
-}
-
 } // namespace
 
-BatchPage::BatchPage(TFFEncoder& FFbatch, JobRunner& jobs, QString& lastAddFolder, bool& selectingForJob,
-                     QWidget* parent)
-    : QWidget(parent), FFbatch_(FFbatch), lastAddFolder_(lastAddFolder), selectingForJob_(selectingForJob) {
+BatchPage::BatchPage(const PageContext& context, QWidget* parent)
+    : WorkspacePage(context, parent), FFbatch_(encoder()), lastAddFolder_(shared().lastAddFolder),
+      selectingForJob_(shared().selectingForJob) {
     setObjectName("BatchPage");
     list_ = new BatchList(FFbatch_.decoder(), selectingForJob_, this);
     buildControls();
@@ -92,7 +72,7 @@ BatchPage::BatchPage(TFFEncoder& FFbatch, JobRunner& jobs, QString& lastAddFolde
     timer_ffbatch_end->setObjectName("timer_ffbatch_end");
     // No catch-all in the start timer: an exception while queuing reaches
     // the application's error handler, which shows its message.
-    job_ = new Job(jobs, Job::Setup{QString::fromLatin1(batchJobTag), &FFbatch_, false, 2}, timer_batch,
+    job_ = new Job(jobs(), Job::Setup{QString::fromLatin1(batchJobTag), &FFbatch_, false, 2}, timer_batch,
                    timer_ffbatch_end, this);
     job_->caption = [] { return QString::fromLatin1(batchDialogCaption); };
     job_->build = [this](TFFEncoder& encoder) {
@@ -146,9 +126,6 @@ void BatchPage::buildControls() {
 
     sss = new QGroupBox("Output Options", this);
     sss->setObjectName("sss");
-    tovideo_batch = radio("tovideo_batch", "To Video", sss);
-    tomutevideo_batch = radio("tomutevideo_batch", "To Mute Video", sss);
-    toaudio_batch = radio("toaudio_batch", "To Audio", sss);
     convertto_batch = radio("convertto_batch", "Convert to", sss);
     join_batch = radio("join_batch", "Join ", sss);
     convertto_batch->setChecked(true);
@@ -156,32 +133,53 @@ void BatchPage::buildControls() {
     toformats_batch->setObjectName("toformats_batch");
     toformats_batch->setMinimumWidth(90);
 
-    panel_audio_batch = new QWidget(sss);
-    panel_audio_batch->setObjectName("panel_audio_batch");
-    radio_originalvolume_batch = radio("radio_originalvolume_batch", "Original", panel_audio_batch);
-    radio_changevolume_batch = radio("radio_changevolume_batch", "Change To", panel_audio_batch);
-    spin_volume_batch = numberField("spin_volume_batch", 20, 800, 100, panel_audio_batch);
-    radio_originaltempo_batch = radio("radio_originaltempo_batch", "Original", panel_audio_batch);
-    radio_changetempo_batch = radio("radio_changetempo_batch", "Change To", panel_audio_batch);
-    spin_tempo_batch = numberField("spin_tempo_batch", 20, 800, 100, panel_audio_batch);
-
-    panel_video_batch = new QWidget(sss);
-    panel_video_batch->setObjectName("panel_video_batch");
-    radio_originalframesize_batch = radio("radio_originalframesize_batch", "Original", panel_video_batch);
-    radio_customframesize_batch = radio("radio_customframesize_batch", "Custom", panel_video_batch);
-    EdCustomWidth_batch = numberField("EdCustomWidth_batch", 2, maxFrameSide, 2, panel_video_batch);
-    Edcustomheight_batch = numberField("Edcustomheight_batch", 2, maxFrameSide, 2, panel_video_batch);
-    cb_proportion_batch = new QCheckBox("Proportion", panel_video_batch);
-    cb_proportion_batch->setObjectName("cb_proportion_batch");
-    cb_proportion_batch->setChecked(true);
-    cb_pad_batch = new QCheckBox("Add Padding to Fit Customize Frame Size", panel_video_batch);
-    cb_pad_batch->setObjectName("cb_pad_batch");
-    cb_pad_batch->setChecked(true);
-    Button11 = new QPushButton("Set Transform Effects", panel_video_batch);
-    Button11->setObjectName("Button11");
-    radio_originalmotion_batch = radio("radio_originalmotion_batch", "Original", panel_video_batch);
-    radio_changemotion_batch = radio("radio_changemotion_batch", "Change To", panel_video_batch);
-    spin_motion_batch = numberField("spin_motion_batch", 20, 800, 100, panel_video_batch);
+    OutputPanelNames names;
+    names.toVideo = "tovideo_batch";
+    names.toMuteVideo = "tomutevideo_batch";
+    names.toAudio = "toaudio_batch";
+    names.soundPanel = "panel_audio_batch";
+    names.originalVolume = "radio_originalvolume_batch";
+    names.changeVolume = "radio_changevolume_batch";
+    names.volume = "spin_volume_batch";
+    names.originalTempo = "radio_originaltempo_batch";
+    names.changeTempo = "radio_changetempo_batch";
+    names.tempo = "spin_tempo_batch";
+    names.picturePanel = "panel_video_batch";
+    names.originalSize = "radio_originalframesize_batch";
+    names.customSize = "radio_customframesize_batch";
+    names.width = "EdCustomWidth_batch";
+    names.height = "Edcustomheight_batch";
+    names.proportion = "cb_proportion_batch";
+    names.pad = "cb_pad_batch";
+    names.transformButton = "Button11";
+    names.originalMotion = "radio_originalmotion_batch";
+    names.changeMotion = "radio_changemotion_batch";
+    names.motion = "spin_motion_batch";
+    outputPanel = new OutputOptionsPanel(
+        names, OutputPanelLayout::Rows, [this] { return sourceSize(); }, sss);
+    outputPanel->setObjectName("outputPanel_batch");
+    const OutputOptionsPanel& p = *outputPanel;
+    tovideo_batch = p.toVideo;
+    tomutevideo_batch = p.toMuteVideo;
+    toaudio_batch = p.toAudio;
+    panel_audio_batch = p.soundPanel;
+    radio_originalvolume_batch = p.originalVolume;
+    radio_changevolume_batch = p.changeVolume;
+    spin_volume_batch = p.volume;
+    radio_originaltempo_batch = p.originalTempo;
+    radio_changetempo_batch = p.changeTempo;
+    spin_tempo_batch = p.tempo;
+    panel_video_batch = p.picturePanel;
+    radio_originalframesize_batch = p.originalSize;
+    radio_customframesize_batch = p.customSize;
+    EdCustomWidth_batch = p.width;
+    Edcustomheight_batch = p.height;
+    cb_proportion_batch = p.proportion;
+    cb_pad_batch = p.pad;
+    Button11 = p.transformButton;
+    radio_originalmotion_batch = p.originalMotion;
+    radio_changemotion_batch = p.changeMotion;
+    spin_motion_batch = p.motion;
 
     Button9 = new QPushButton("Convert", sss);
     Button9->setObjectName("Button9");
@@ -191,27 +189,10 @@ void BatchPage::buildControls() {
     big.setPointSizeF(big.pointSizeF() * 1.25);
     Button9->setFont(big);
 
-    // Each pair of radios is one choice; the groups keep them apart.
-    const QList<QList<QRadioButton*>> groups = {
-        {tovideo_batch, tomutevideo_batch, toaudio_batch},
-        {convertto_batch, join_batch},
-        {radio_originalvolume_batch, radio_changevolume_batch},
-        {radio_originaltempo_batch, radio_changetempo_batch},
-        {radio_originalframesize_batch, radio_customframesize_batch},
-        {radio_originalmotion_batch, radio_changemotion_batch},
-    };
-    for (const QList<QRadioButton*>& members : groups) {
-        auto* group = new QButtonGroup(this);
-        for (QRadioButton* r : members)
-            group->addButton(r);
-    }
-    for (QRadioButton* r : {radio_originalvolume_batch, radio_originaltempo_batch,
-                            radio_originalframesize_batch, radio_originalmotion_batch})
-        r->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{spin_volume_batch, spin_tempo_batch, spin_motion_batch,
-                                                      EdCustomWidth_batch, Edcustomheight_batch,
-                                                      cb_proportion_batch, cb_pad_batch})
-        w->setEnabled(false);
+    // Convert and join are one choice.
+    auto* mode = new QButtonGroup(this);
+    mode->addButton(convertto_batch);
+    mode->addButton(join_batch);
 }
 
 void BatchPage::connectControls() {
@@ -223,6 +204,12 @@ void BatchPage::connectControls() {
     connect(del, &QShortcut::activated, this, &BatchPage::SpeedButton3Click);
 
     connect(list_, &BatchList::totalTextChanged, label_totalfiles, &QLabel::setText);
+    // The commands show that they wait while files are being added.
+    connect(list_, &BatchList::addingChanged, this, [this](bool adding) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{SpeedButton5, SpeedButton4, SpeedButton3, SpeedButton2, Button9})
+            w->setEnabled(!adding);
+    });
     connect(list_, &BatchList::sourceSizeFound, this, [this](int width, int height) {
         EdCustomWidth_batch->setValue(width);
         Edcustomheight_batch->setValue(height);
@@ -231,62 +218,58 @@ void BatchPage::connectControls() {
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { viewRowChanged(current.row()); });
 
+    // The panel shows and hides its parts; the format list follows the kind.
+    connect(outputPanel, &OutputOptionsPanel::kindChanged, this,
+            [this](OutputKind kind) { fillFormats(kind); });
     auto onChecked = [this](QRadioButton* r, void (BatchPage::*handler)()) {
         connect(r, &QRadioButton::toggled, this, [this, handler](bool checked) {
             if (checked)
                 (this->*handler)();
         });
     };
-    onChecked(tovideo_batch, &BatchPage::tovideo_batchClick);
-    onChecked(tomutevideo_batch, &BatchPage::tomutevideo_batchClick);
-    onChecked(toaudio_batch, &BatchPage::toaudio_batchClick);
     onChecked(convertto_batch, &BatchPage::convertto_batchClick);
     onChecked(join_batch, &BatchPage::join_batchClick);
-    onChecked(radio_originalframesize_batch, &BatchPage::radio_originalframesize_batchClick);
-    onChecked(radio_customframesize_batch, &BatchPage::radio_customframesize_batchClick);
-    const QList<std::pair<QRadioButton*, NumberField*>> changes = {
-        {radio_changevolume_batch, spin_volume_batch},
-        {radio_changetempo_batch, spin_tempo_batch},
-        {radio_changemotion_batch, spin_motion_batch},
-    };
-    for (const auto& [change, field] : changes)
-        connect(change, &QRadioButton::toggled, field, &QWidget::setEnabled);
-
-    proportion_ = std::make_unique<ProportionCoupling>(EdCustomWidth_batch, Edcustomheight_batch,
-                                                       cb_proportion_batch, [this] { return sourceSize(); });
-    connect(EdCustomWidth_batch, &NumberField::numberChanged, this, &BatchPage::EdCustomWidth_batchChange);
-    connect(Edcustomheight_batch, &NumberField::numberChanged, this, &BatchPage::Edcustomheight_batchChange);
-    connect(cb_proportion_batch, &QCheckBox::clicked, this, &BatchPage::cb_proportion_batchClick);
-    connect(Button11, &QPushButton::clicked, this, &BatchPage::Button11Click);
     connect(Button9, &QPushButton::clicked, this, &BatchPage::Button9Click);
 }
 
 void BatchPage::setTransformDialog(TransformDialog* dialog) {
-    effects_ = dialog;
+    outputPanel->setTransformDialog(dialog);
+}
+
+TransformDialog* BatchPage::transformDialog() const {
+    return outputPanel->transformDialog();
+}
+
+void BatchPage::attachForms(const FormLookup& forms) {
+    setTransformDialog(qobject_cast<TransformDialog*>(forms(QStringLiteral("Teffects_batch"))));
+}
+
+void BatchPage::registerHints(DragHints& hints) {
+    // "Drag Video Files Here!" over the empty list, centred as over a list of
+    // 416 x 331 (the hint window is 238 x 37).
+    hints.registerTrigger(ListView1, HintKind::Videos, [this] { return list_->count() == 0; },
+                          {430 + (416 - 238) / 2, 50 + (331 - 37) / 2});
 }
 
 QList<QWidget*> BatchPage::dragAreas() const {
-    return {sss, panel_audio_batch, panel_video_batch};
+    return {sss, outputPanel, panel_audio_batch, panel_video_batch};
 }
 
 BatchSettings BatchPage::settings() const {
     BatchSettings s;
-    s.outputKind = toaudio_batch->isChecked()       ? BatchOutputKind::Audio
-                   : tomutevideo_batch->isChecked() ? BatchOutputKind::MuteVideo
-                                                    : BatchOutputKind::Video;
+    const OutputChoices out = outputPanel->settings();
+    s.outputKind = out.kind;
     s.mode = join_batch->isChecked() ? BatchMode::Join : BatchMode::Convert;
     s.targetFormat = toformats_batch->currentText();
-    s.volume = {radio_changevolume_batch->isChecked(), fieldValue(spin_volume_batch)};
-    s.tempo = {radio_changetempo_batch->isChecked(), fieldValue(spin_tempo_batch)};
-    s.frameSize =
-        radio_customframesize_batch->isChecked() ? BatchFrameSize::Custom : BatchFrameSize::Original;
-    s.customWidth = fieldValue(EdCustomWidth_batch);
-    s.customHeight = fieldValue(Edcustomheight_batch);
-    s.proportion = cb_proportion_batch->isChecked();
-    s.pad = cb_pad_batch->isChecked();
-    if (effects_)
-        s.transform = effects_->flags();
-    s.motion = {radio_changemotion_batch->isChecked(), fieldValue(spin_motion_batch)};
+    s.volume = out.volume;
+    s.tempo = out.tempo;
+    s.frameSize = out.frameSize == FrameSizeMode::Custom ? BatchFrameSize::Custom : BatchFrameSize::Original;
+    s.customWidth = frameSideValue(out.customWidth);
+    s.customHeight = frameSideValue(out.customHeight);
+    s.proportion = out.proportion;
+    s.pad = out.pad;
+    s.transform = outputPanel->transformFlags();
+    s.motion = out.motion;
     s.outputFolder = outputFolder;
     s.joinOutput = joinOutput_;
     return s;
@@ -298,25 +281,30 @@ void BatchPage::addFile(const QString& path) {
     list_->addFile(path);
 }
 
+void BatchPage::loadDroppedFiles(const QStringList& paths) {
+    list_->addFiles(paths);
+}
+
 void BatchPage::SpeedButton5Click() {
     OpenFileRequest request;
     request.filter = "Video Files|" + videoInputExts;
     request.fileName.clear();
     request.multiSelect = true;
-    for (const QString& path : ui().openFiles(request))
-        list_->addFile(path);
+    list_->addFiles(ui().openFiles(request));
 }
 
 void BatchPage::SpeedButton4Click() {
     list_->addFolder(lastAddFolder_);
 }
 
+// While files are being added, the list's commands and "Convert" wait until
+// the last one is in, so none of them acts on a half-built list.
 void BatchPage::SpeedButton3Click() {
-    list_->removeSelected();
+    list_->whenIdle([this] { list_->removeSelected(); });
 }
 
 void BatchPage::SpeedButton2Click() {
-    list_->clearAll();
+    list_->whenIdle([this] { list_->clearAll(); });
 }
 
 void BatchPage::showSelectedRow(int row) {
@@ -356,10 +344,9 @@ bool BatchPage::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         // Each file goes through the list's own checks and messages.
-        takeDroppedFiles(static_cast<QDropEvent*>(event), this, [this](const QStringList& paths) {
-            for (const QString& path : paths)
-                addFile(path);
-        });
+        if (!jobRunning())
+            takeDroppedFiles(static_cast<QDropEvent*>(event), this,
+                             [this](const QStringList& paths) { loadDroppedFiles(paths); });
         return true;
     }
     default:
@@ -377,20 +364,17 @@ void BatchPage::fillFormats(BatchOutputKind kind) {
 
 void BatchPage::tovideo_batchClick() {
     fillFormats(BatchOutputKind::Video);
-    panel_audio_batch->setVisible(true);
-    panel_video_batch->setVisible(true);
+    outputPanel->outputKindClick();
 }
 
 void BatchPage::tomutevideo_batchClick() {
     fillFormats(BatchOutputKind::MuteVideo);
-    panel_audio_batch->setVisible(false);
-    panel_video_batch->setVisible(true);
+    outputPanel->outputKindClick();
 }
 
 void BatchPage::toaudio_batchClick() {
     fillFormats(BatchOutputKind::Audio);
-    panel_audio_batch->setVisible(true);
-    panel_video_batch->setVisible(false);
+    outputPanel->outputKindClick();
 }
 
 void BatchPage::convertto_batchClick() {
@@ -403,18 +387,6 @@ void BatchPage::join_batchClick() {
     cb_pad_batch->setEnabled(false);
 }
 
-void BatchPage::radio_originalframesize_batchClick() {
-    for (QWidget* w : std::initializer_list<QWidget*>{EdCustomWidth_batch, Edcustomheight_batch,
-                                                      cb_proportion_batch, cb_pad_batch})
-        w->setEnabled(false);
-}
-
-void BatchPage::radio_customframesize_batchClick() {
-    for (QWidget* w : std::initializer_list<QWidget*>{EdCustomWidth_batch, Edcustomheight_batch,
-                                                      cb_proportion_batch, cb_pad_batch})
-        w->setEnabled(true);
-}
-
 QSize BatchPage::sourceSize() const {
     // The video of the selected row, which the batch decoder holds open.
     const TFFDecoder& decoder = FFbatch_.decoder();
@@ -425,26 +397,13 @@ QSize BatchPage::sourceSize() const {
     return QSize(-1, -1);
 }
 
-void BatchPage::EdCustomWidth_batchChange(const QString& text) {
-    proportion_->widthChanged(text);
-}
-
-void BatchPage::Edcustomheight_batchChange(const QString& text) {
-    proportion_->heightChanged(text);
-}
-
-void BatchPage::cb_proportion_batchClick() {
-    proportion_->proportionClicked(cb_proportion_batch->isChecked());
-}
-
-void BatchPage::Button11Click() {
-    if (effects_)
-        effects_->exec();
-}
-
 // --- the job -----------------------------------------------------------------
 
 void BatchPage::Button9Click() {
+    if (list_->adding()) {
+        list_->whenIdle([this] { Button9Click(); });
+        return;
+    }
     if (list_->count() == 0) {
         ui().message("Please add file at first!", "Error", MsgIcon::Warning);
         return;

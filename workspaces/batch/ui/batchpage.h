@@ -5,20 +5,20 @@
 // into a BatchSettings record in one place (settings()); the job itself is
 // built from that record and the list by queueBatch.
 
-#include "options/ui/proportioncoupling.h"
+#include "common/ui/workspacepage.h"
 #include "workspaces/batch/batchsettings.h"
 
 #include <QSize>
 #include <QString>
-#include <QWidget>
-#include <memory>
 
 class BatchList;
 class Job;
 class JobRunner;
 class NumberField;
+class OutputOptionsPanel;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -29,20 +29,24 @@ class QToolButton;
 class TFFEncoder;
 class TransformDialog;
 
-class BatchPage : public QWidget {
+class BatchPage : public WorkspacePage {
     Q_OBJECT
 public:
-    // FFbatch: the batch encoder, whose decoder probes the listed files.
-    // jobs: the main window's job runner. lastAddFolder and selectingForJob:
-    // the main window's shared values.
-    BatchPage(TFFEncoder& FFbatch, JobRunner& jobs, QString& lastAddFolder, bool& selectingForJob,
-              QWidget* parent = nullptr);
+    // The context's encoder is FFbatch, whose decoder probes the listed
+    // files; the page uses the shared lastAddFolder and selectingForJob.
+    explicit BatchPage(const PageContext& context, QWidget* parent = nullptr);
     ~BatchPage() override;
 
     // The batch Transform dialog is created after the main window; until it
     // is attached, "Set Transform Effects" shows nothing and no effect is set.
     void setTransformDialog(TransformDialog* dialog);
-    TransformDialog* transformDialog() const { return effects_; }
+    TransformDialog* transformDialog() const;
+    // Takes "Teffects_batch".
+    void attachForms(const FormLookup& forms) override;
+    // "Drag Video Files Here!" over the list while it is empty.
+    void registerHints(DragHints& hints) override;
+    // Dropped files go to the list one by one, in order.
+    void loadDroppedFiles(const QStringList& paths) override;
 
     BatchList* list() const { return list_; }
     Job* job() const { return job_; }
@@ -63,9 +67,6 @@ public:
     void toaudio_batchClick();
     void convertto_batchClick();
     void join_batchClick();
-    void radio_originalframesize_batchClick();
-    void radio_customframesize_batchClick();
-    void cb_proportion_batchClick();
 
     void Button11Click(); // "Set Transform Effects"
     void Button9Click();  // "Convert"
@@ -73,7 +74,7 @@ public:
     void timer_ffbatch_endTimer();
 
     // The areas that move the main window when pressed.
-    QList<QWidget*> dragAreas() const;
+    QList<QWidget*> dragAreas() const override;
 
     QString outputFolder; // convert mode: the folder last chosen, kept while the program runs
 
@@ -91,8 +92,10 @@ public:
     QRadioButton* convertto_batch = nullptr;
     QRadioButton* join_batch = nullptr;
     QComboBox* toformats_batch = nullptr;
+    // The shared output options; its controls carry the page's names.
+    OutputOptionsPanel* outputPanel = nullptr;
 
-    QWidget* panel_audio_batch = nullptr;
+    QFrame* panel_audio_batch = nullptr;
     QRadioButton* radio_originalvolume_batch = nullptr;
     QRadioButton* radio_changevolume_batch = nullptr;
     NumberField* spin_volume_batch = nullptr;
@@ -100,7 +103,7 @@ public:
     QRadioButton* radio_changetempo_batch = nullptr;
     NumberField* spin_tempo_batch = nullptr;
 
-    QWidget* panel_video_batch = nullptr;
+    QFrame* panel_video_batch = nullptr;
     QRadioButton* radio_originalframesize_batch = nullptr;
     QRadioButton* radio_customframesize_batch = nullptr;
     NumberField* EdCustomWidth_batch = nullptr;
@@ -122,15 +125,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<ProportionCoupling> proportion_;
     void buildControls();
     void buildLayout();
     void connectControls();
     void fillFormats(BatchOutputKind kind);
     void showSelectedRow(int row);
     void viewRowChanged(int row);
-    void EdCustomWidth_batchChange(const QString& text);
-    void Edcustomheight_batchChange(const QString& text);
     QSize sourceSize() const;
     bool startConvert();
     bool startJoin();
@@ -140,7 +140,6 @@ private:
     bool& selectingForJob_;
     BatchList* list_ = nullptr;
     Job* job_ = nullptr;
-    TransformDialog* effects_ = nullptr;
     QString joinOutput_; // join mode: the name the save dialog returned
     bool syncingView_ = false;
 };

@@ -1,15 +1,17 @@
 #include "workspaces/cut/ui/cutpage.h"
 
 #include "common/outputname.h"
-#include "common/ui/drops.h"
+#include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
+#include "media/ui/cropframe.h"
 #include "media/ui/rangeselection.h"
 #include "media/ui/videoloading.h"
 #include "options/sourcefacts_from_decoder.h"
 #include "options/ui/cropareadialog.h"
+#include "options/ui/outputoptionspanel.h"
 #include "options/ui/transformdialog.h"
 #include "workspaces/cut/cutjob.h"
 
@@ -29,19 +31,10 @@ namespace {
 
 const QString kError = QStringLiteral("Error");
 
-// A percentage as the field holds it once left: a text that is not a number
-// counts as the minimum, and the value stays within the range.
-int percentOf(const NumberField* field) {
-    bool ok = false;
-    const qint64 v = field->value(&ok);
-    if (!ok)
-        return int(field->minimum());
-    return int(qBound(field->minimum(), v, field->maximum()));
-}
-
 } // namespace
 
-CutPage::CutPage(TFFEncoder& encoder, JobRunner& runner, QWidget* parent) : QWidget(parent), FFcut(encoder) {
+CutPage::CutPage(const PageContext& context, QWidget* parent)
+    : WorkspacePage(context, parent), FFcut(encoder()) {
     setObjectName(QStringLiteral("CutPage"));
     createControls();
     layOutControls();
@@ -52,7 +45,7 @@ CutPage::CutPage(TFFEncoder& encoder, JobRunner& runner, QWidget* parent) : QWid
     setup.tag = QString::fromLatin1(cutJobTag);
     setup.encoder = &FFcut;
     setup.catchAll = true;
-    job_ = new Job(runner, setup, timer_cut, timer_ffcut_end, this);
+    job_ = new Job(jobs(), setup, timer_cut, timer_ffcut_end, this);
     job_->caption = [this] { return cutDialogCaption(pending_.outputKind); };
     job_->build = [this](TFFEncoder& e) { return runCut(e); };
 }
@@ -66,42 +59,28 @@ const QImage& CutPage::cutPreview() const {
 void CutPage::attachDialogs(TransformDialog* effects, CropAreaDialog* setcrop) {
     Teffects_cut = effects;
     Tsetcrop_cut = setcrop;
+    outputPanel->setTransformDialog(effects);
+}
+
+void CutPage::attachForms(const FormLookup& forms) {
+    attachDialogs(qobject_cast<TransformDialog*>(forms(QStringLiteral("Teffects_cut"))),
+                  qobject_cast<CropAreaDialog*>(forms(QStringLiteral("Tsetcrop_cut"))));
+}
+
+void CutPage::registerHints(DragHints& hints) {
+    const auto noVideo = [this] { return !QFileInfo(label_fromvideo_cut->text()).isFile(); };
+    hints.registerTrigger(Image_start_cut, HintKind::Video, noVideo, {260, 170});
+    hints.registerTrigger(image_end_cut, HintKind::Video, noVideo, {680, 170});
 }
 
 QList<QWidget*> CutPage::dragAreas() const {
-    return {GroupBox4, split_group, GroupBox5, panel_audio, panel_video};
+    return {GroupBox4, split_group, GroupBox5, outputPanel, panel_audio, panel_video};
 }
 
 void CutPage::connectControls() {
     connect(Button5, &QPushButton::clicked, this, &CutPage::Button5Click);
     connect(Button7, &QPushButton::clicked, this, &CutPage::startCut);
-    connect(Button8, &QPushButton::clicked, this, &CutPage::Button8Click);
     connect(bt_setcrop_cut, &QPushButton::clicked, this, &CutPage::setCropArea);
-
-    for (QRadioButton* b : {tovideo_cut, tomutevideo_cut, toaudio_cut})
-        connect(b, &QRadioButton::toggled, this, &CutPage::outputKindClick);
-    for (QRadioButton* b : {radio_originalframesize_cut, radio_customframesize_cut, radio_crop_cut})
-        connect(b, &QRadioButton::toggled, this, &CutPage::frameSizeClick);
-    // "Change To" enables its field, "Original" disables it.
-    const auto follow = [this](QRadioButton* change, NumberField* field) {
-        field->setEnabled(change->isChecked());
-        connect(change, &QRadioButton::toggled, field, &NumberField::setEnabled);
-    };
-    follow(radio_changevolume_cut, spin_volume_cut);
-    follow(radio_changetempo_cut, spin_tempo_cut);
-    follow(radio_changemotion_cut, spin_motion_cut);
-
-    proportion_ = std::make_unique<ProportionCoupling>(
-        EdCustomWidth_cut, Edcustomheight_cut, cb_proportion_cut, [this] {
-            const TVideoStreamInfo v = FFcut.decoder().videoInfo();
-            return QSize(v.width, v.height);
-        });
-    connect(EdCustomWidth_cut, &NumberField::numberChanged, this, &CutPage::EdCustomWidth_cutChange);
-    connect(Edcustomheight_cut, &NumberField::numberChanged, this, &CutPage::Edcustomheight_cutChange);
-    connect(cb_proportion_cut, &QCheckBox::clicked, this, &CutPage::cb_proportion_cutClick);
-
-    outputKindClick();
-    frameSizeClick();
 }
 
 // --- Loading -------------------------------------------------------------
@@ -127,8 +106,7 @@ void CutPage::loadCutVideo(const QString& path) {
     cutFrameCount = video->frameCount;
     label_fromvideo_cut->setText(video->path);
     label_fromvideo_cut->setToolTip(video->path);
-    EdCustomWidth_cut->setValue(video->width);
-    Edcustomheight_cut->setValue(video->height);
+    outputPanel->setSourceSize(video->width, video->height);
     range->resetForLoad(video->duration, video->frameCount);
 }
 
@@ -137,45 +115,10 @@ void CutPage::loadDroppedFiles(const QStringList& paths) {
         loadCutVideo(path);
 }
 
-void CutPage::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void CutPage::dropEvent(QDropEvent* event) {
-    takeDroppedFiles(event, this, [this](const QStringList& paths) { loadDroppedFiles(paths); });
-}
-
 // --- Settings controls ---------------------------------------------------
 
-void CutPage::outputKindClick() {
-    panel_audio->setVisible(!tomutevideo_cut->isChecked());
-    panel_video->setVisible(!toaudio_cut->isChecked());
-}
-
-void CutPage::frameSizeClick() {
-    const bool custom = radio_customframesize_cut->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EdCustomWidth_cut, Edcustomheight_cut,
-                                                      cb_proportion_cut, cb_pad_cut})
-        w->setEnabled(custom);
-    bt_setcrop_cut->setEnabled(radio_crop_cut->isChecked());
-}
-
-void CutPage::EdCustomWidth_cutChange(const QString& text) {
-    proportion_->widthChanged(text);
-}
-
-void CutPage::Edcustomheight_cutChange(const QString& text) {
-    proportion_->heightChanged(text);
-}
-
-void CutPage::cb_proportion_cutClick(bool checked) {
-    proportion_->proportionClicked(checked);
-}
-
 void CutPage::Button8Click() {
-    if (Teffects_cut)
-        Teffects_cut->exec();
+    outputPanel->transformClick();
 }
 
 // --- Settings record -----------------------------------------------------
@@ -187,23 +130,19 @@ CutSettings CutPage::settings() const {
     s.beginMax = split_begin_cut->maximum();
     s.end = split_end_cut->value();
     s.endMax = split_end_cut->maximum();
-    s.outputKind = toaudio_cut->isChecked()       ? CutOutputKind::Audio
-                   : tomutevideo_cut->isChecked() ? CutOutputKind::MuteVideo
-                                                  : CutOutputKind::Video;
-    s.volume = {radio_changevolume_cut->isChecked(), percentOf(spin_volume_cut)};
-    s.tempo = {radio_changetempo_cut->isChecked(), percentOf(spin_tempo_cut)};
-    s.frameSize = radio_crop_cut->isChecked()              ? FrameSizeMode::Crop
-                  : radio_customframesize_cut->isChecked() ? FrameSizeMode::Custom
-                                                           : FrameSizeMode::Original;
-    s.customWidth = EdCustomWidth_cut->text();
-    s.customHeight = Edcustomheight_cut->text();
-    s.proportion = cb_proportion_cut->isChecked();
-    s.pad = cb_pad_cut->isChecked();
+    const OutputChoices out = outputPanel->settings();
+    s.outputKind = out.kind;
+    s.volume = out.volume;
+    s.tempo = out.tempo;
+    s.frameSize = out.frameSize;
+    s.customWidth = out.customWidth;
+    s.customHeight = out.customHeight;
+    s.proportion = out.proportion;
+    s.pad = out.pad;
     if (Tsetcrop_cut)
         s.crop = {Tsetcrop_cut->x1(), Tsetcrop_cut->y1(), Tsetcrop_cut->x2(), Tsetcrop_cut->y2()};
-    if (Teffects_cut)
-        s.transform = Teffects_cut->flags();
-    s.motion = {radio_changemotion_cut->isChecked(), percentOf(spin_motion_cut)};
+    s.transform = outputPanel->transformFlags();
+    s.motion = out.motion;
     return s;
 }
 

@@ -8,17 +8,17 @@
 // reads them into a CutSettings record in one place (settings()); the option
 // texts come from the pure cut job (workspaces/cut/cutjob.h).
 
-#include "options/ui/proportioncoupling.h"
+#include "common/ui/workspacepage.h"
 #include "workspaces/cut/cutsettings.h"
 
+#include <QImage>
 #include <QStringList>
-#include <QWidget>
-#include <memory>
 
 class CropAreaDialog;
 class Job;
 class JobRunner;
 class NumberField;
+class OutputOptionsPanel;
 class PreviewImage;
 class QButtonGroup;
 class QCheckBox;
@@ -34,12 +34,11 @@ class StepButtons;
 class TFFEncoder;
 class TransformDialog;
 
-class CutPage : public QWidget {
+class CutPage : public WorkspacePage {
     Q_OBJECT
 public:
-    // FFcut is the page's encoder; its decoder holds the loaded video.
-    // runner is the main window's shared job runner.
-    CutPage(TFFEncoder& FFcut, JobRunner& runner, QWidget* parent = nullptr);
+    // The context's encoder is FFcut; its decoder holds the loaded video.
+    explicit CutPage(const PageContext& context, QWidget* parent = nullptr);
     ~CutPage() override;
 
     // The Transform and crop dialogs are created after the main window; the
@@ -47,12 +46,16 @@ public:
     // Effects" and "Set Cropping Area" do nothing, no flips apply and there
     // is no crop area.
     void attachDialogs(TransformDialog* effects, CropAreaDialog* setcrop);
+    // Takes "Teffects_cut" and "Tsetcrop_cut".
+    void attachForms(const FormLookup& forms) override;
+    // "Drag Video File Here!" over both previews while no video is loaded.
+    void registerHints(DragHints& hints) override;
 
     // Loads a video into the page: probe, sound choice, size fields, black
     // previews and reset sliders. A refused file shows why.
     void loadCutVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
-    void loadDroppedFiles(const QStringList& paths);
+    void loadDroppedFiles(const QStringList& paths) override;
 
     // The page's settings as the cut job reads them.
     CutSettings settings() const;
@@ -64,7 +67,7 @@ public:
     void setCropArea();
 
     // Group boxes and panels that move the main window when pressed.
-    QList<QWidget*> dragAreas() const;
+    QList<QWidget*> dragAreas() const override;
 
     TFFEncoder& FFcut;
     qint64 cutDuration = -1; // container duration of the loaded video, microseconds
@@ -95,8 +98,9 @@ public:
     PreviewImage* Image_start_cut;
     PreviewImage* image_end_cut;
 
-    // Output options.
+    // Output options: the shared panel, whose controls carry the page's names.
     QGroupBox* GroupBox5;
+    OutputOptionsPanel* outputPanel;
     QRadioButton* tovideo_cut;     // "To Video"
     QRadioButton* tomutevideo_cut; // "To Mute Video"
     QRadioButton* toaudio_cut;     // "To Audio"
@@ -134,15 +138,6 @@ public:
     // Handlers.
     void Button5Click();
     void Button8Click();
-    void outputKindClick();
-    void frameSizeClick();
-    void EdCustomWidth_cutChange(const QString& text);
-    void Edcustomheight_cutChange(const QString& text);
-    void cb_proportion_cutClick(bool checked);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();
@@ -153,7 +148,4 @@ private:
 
     Job* job_ = nullptr;
     CutSettings pending_; // the settings of the cut that is starting
-    QButtonGroup* outputKindGroup_ = nullptr;
-    QButtonGroup* frameSizeGroup_ = nullptr;
-    std::unique_ptr<ProportionCoupling> proportion_;
 };

@@ -1,21 +1,21 @@
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
-#include "common/ui/drops.h"
+#include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
+#include "media/ui/cropframe.h"
 #include "media/ui/rangeselection.h"
 #include "media/ui/videoloading.h"
 #include "media/videoprobe.h"
-#include "options/proportion.h"
 #include "options/ui/cropareadialog.h"
+#include "options/ui/outputoptionspanel.h"
 #include "options/ui/transformdialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,17 +39,10 @@ template <class W> W* named(W* widget, const char* name) {
     return widget;
 }
 
-NumberField* sizeField(QWidget* parent, const char* name) {
-    auto* f = named(new NumberField(parent), name);
-    f->setRange(2, maxFrameSide);
-    f->setFixedWidth(60);
-    f->setAlignment(Qt::AlignRight);
-    return f;
-}
-
 } // namespace
 
-VideoToImagesPage::VideoToImagesPage(TFFEncoder& encoder, QWidget* parent) : QWidget(parent), FFVCL(encoder) {
+VideoToImagesPage::VideoToImagesPage(const PageContext& context, QWidget* parent)
+    : WorkspacePage(context, parent), FFVCL(encoder()) {
     setObjectName(QStringLiteral("VideoToImagesPage"));
     createControls();
     layOutControls();
@@ -66,10 +59,23 @@ const QImage& VideoToImagesPage::extractPreview() const {
 void VideoToImagesPage::attachDialogs(TransformDialog* effects, CropAreaDialog* setcrop) {
     Teffects = effects;
     Tsetcrop_v2i = setcrop;
+    sizePanel->setTransformDialog(effects);
+}
+
+void VideoToImagesPage::attachForms(const FormLookup& forms) {
+    attachDialogs(qobject_cast<TransformDialog*>(forms(QStringLiteral("Teffects"))),
+                  qobject_cast<CropAreaDialog*>(forms(QStringLiteral("Tsetcrop_v2i"))));
+}
+
+void VideoToImagesPage::registerHints(DragHints& hints) {
+    // "Drag Video File Here!" over the previews while no file is loaded.
+    const auto noVideo = [this] { return !QFileInfo(label_fromvideo->text()).isFile(); };
+    hints.registerTrigger(Image_start, HintKind::Video, noVideo, {260, 180});
+    hints.registerTrigger(image_end, HintKind::Video, noVideo, {680, 180});
 }
 
 QList<QWidget*> VideoToImagesPage::dragAreas() const {
-    return {sourceGroup, rangeGroup, framesGroup, sizeGroup};
+    return {sourceGroup, rangeGroup, framesGroup, sizeGroup, sizePanel, sizePanel->picturePanel};
 }
 
 // --- Controls ------------------------------------------------------------
@@ -108,22 +114,35 @@ void VideoToImagesPage::createControls() {
     cb_framerate->setEnabled(false);
 
     sizeGroup = named(new QGroupBox(QStringLiteral("Frame Size"), this), "group_size_v2i");
-    radio_original_v2i = named(new QRadioButton(QStringLiteral("Original"), sizeGroup), "radio_original_v2i");
-    radio_custom_v2i = named(new QRadioButton(QStringLiteral("Custom"), sizeGroup), "radio_custom_v2i");
-    radio_crop_v2i = named(new QRadioButton(QStringLiteral("Crop Frame"), sizeGroup), "radio_crop_v2i");
-    auto* sizeModes = new QButtonGroup(this);
-    for (QRadioButton* b : {radio_original_v2i, radio_custom_v2i, radio_crop_v2i})
-        sizeModes->addButton(b);
-    radio_original_v2i->setChecked(true);
-    EdCustomWidth_v2i = sizeField(sizeGroup, "EdCustomWidth_v2i");
-    Edcustomheight_v2i = sizeField(sizeGroup, "Edcustomheight_v2i");
-    cb_proportion_v2i = named(new QCheckBox(QStringLiteral("Proportion"), sizeGroup), "cb_proportion_v2i");
-    cb_proportion_v2i->setChecked(true);
-    cb_pad_v2i = named(new QCheckBox(QStringLiteral("Add Padding to Fit Customize Frame Size"), sizeGroup),
-                       "cb_pad_v2i");
-    cb_pad_v2i->setChecked(true);
-    bt_setcrop_v2i = named(new QPushButton(QStringLiteral("Set Cropping Area"), sizeGroup), "bt_setcrop_v2i");
-    Button3 = named(new QPushButton(QStringLiteral("Image Transform"), sizeGroup), "Button3");
+    OutputPanelNames names;
+    names.picturePanel = "panel_size_v2i";
+    names.originalSize = "radio_original_v2i";
+    names.customSize = "radio_custom_v2i";
+    names.cropSize = "radio_crop_v2i";
+    names.width = "EdCustomWidth_v2i";
+    names.height = "Edcustomheight_v2i";
+    names.proportion = "cb_proportion_v2i";
+    names.pad = "cb_pad_v2i";
+    names.cropButton = "bt_setcrop_v2i";
+    names.transformButton = "Button3";
+    names.transformText = "Image Transform";
+    sizePanel = new OutputOptionsPanel(
+        names, OutputPanelLayout::Compact,
+        [this] {
+            const MediaFacts f = FFVCL.decoder().facts();
+            return QSize(f.width, f.height);
+        },
+        sizeGroup);
+    sizePanel->setObjectName(QStringLiteral("outputPanel_v2i"));
+    radio_original_v2i = sizePanel->originalSize;
+    radio_custom_v2i = sizePanel->customSize;
+    radio_crop_v2i = sizePanel->cropSize;
+    EdCustomWidth_v2i = sizePanel->width;
+    Edcustomheight_v2i = sizePanel->height;
+    cb_proportion_v2i = sizePanel->proportion;
+    cb_pad_v2i = sizePanel->pad;
+    bt_setcrop_v2i = sizePanel->cropButton;
+    Button3 = sizePanel->transformButton;
 }
 
 void VideoToImagesPage::layOutControls() {
@@ -145,30 +164,9 @@ void VideoToImagesPage::layOutControls() {
     framesGrid->addWidget(cb_framerate, 0, 1);
     framesGrid->setColumnStretch(2, 1);
 
-    auto* size = new QGridLayout(sizeGroup);
+    auto* size = new QVBoxLayout(sizeGroup);
     size->setContentsMargins(8, 6, 8, 8);
-    size->setVerticalSpacing(4);
-    size->addWidget(radio_original_v2i, 0, 0);
-    size->addWidget(radio_custom_v2i, 1, 0);
-    auto* sides = new QHBoxLayout;
-    sides->setSpacing(6);
-    sides->addWidget(new QLabel(QStringLiteral("Width"), sizeGroup));
-    sides->addWidget(EdCustomWidth_v2i);
-    sides->addSpacing(6);
-    sides->addWidget(new QLabel(QStringLiteral("Height"), sizeGroup));
-    sides->addWidget(Edcustomheight_v2i);
-    sides->addSpacing(10);
-    sides->addWidget(cb_proportion_v2i);
-    sides->addStretch(1);
-    size->addLayout(sides, 1, 1);
-    size->addWidget(cb_pad_v2i, 2, 1);
-    size->addWidget(radio_crop_v2i, 3, 0);
-    size->addWidget(bt_setcrop_v2i, 3, 1, Qt::AlignLeft);
-    auto* transform = new QHBoxLayout;
-    transform->addStretch(1);
-    transform->addWidget(Button3);
-    size->addLayout(transform, 4, 0, 1, 2);
-    size->setColumnStretch(1, 1);
+    size->addWidget(sizePanel);
 
     // The groups keep their own height; the later groups of the row line up
     // with them at the top.
@@ -187,21 +185,7 @@ void VideoToImagesPage::layOutControls() {
 
 void VideoToImagesPage::connectControls() {
     connect(bt_load, &QPushButton::clicked, this, &VideoToImagesPage::bt_loadClick);
-    connect(Button3, &QPushButton::clicked, this, &VideoToImagesPage::Button3Click);
     connect(bt_setcrop_v2i, &QPushButton::clicked, this, &VideoToImagesPage::bt_setcrop_v2iClick);
-    for (QRadioButton* b : {radio_original_v2i, radio_custom_v2i, radio_crop_v2i})
-        connect(b, &QRadioButton::toggled, this, &VideoToImagesPage::frameSizeClick);
-    proportion_ = std::make_unique<ProportionCoupling>(
-        EdCustomWidth_v2i, Edcustomheight_v2i, cb_proportion_v2i, [this] {
-            const TVideoStreamInfo v = FFVCL.decoder().videoInfo();
-            return QSize(v.width, v.height);
-        });
-    connect(EdCustomWidth_v2i, &NumberField::numberChanged, this,
-            &VideoToImagesPage::EdCustomWidth_v2iChange);
-    connect(Edcustomheight_v2i, &NumberField::numberChanged, this,
-            &VideoToImagesPage::Edcustomheight_v2iChange);
-    connect(cb_proportion_v2i, &QCheckBox::clicked, this, &VideoToImagesPage::cb_proportion_v2iClick);
-    frameSizeClick();
 }
 
 // --- Loading -------------------------------------------------------------
@@ -220,8 +204,7 @@ void VideoToImagesPage::loadExtractVideo(const QString& path) {
     extractFrameCount = video->frameCount;
     label_fromvideo->setText(video->path);
     label_fromvideo->setToolTip(video->path);
-    EdCustomWidth_v2i->setValue(video->width);
-    Edcustomheight_v2i->setValue(video->height);
+    sizePanel->setSourceSize(video->width, video->height);
     // "1" up to the rate rounded half to even, the last one chosen. A rate
     // whose denominator is 0 has no such number: the list stays empty.
     cb_framerate->clear();
@@ -236,40 +219,10 @@ void VideoToImagesPage::loadDroppedFiles(const QStringList& paths) {
         loadExtractVideo(path);
 }
 
-void VideoToImagesPage::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void VideoToImagesPage::dropEvent(QDropEvent* event) {
-    takeDroppedFiles(event, this, [this](const QStringList& paths) { loadDroppedFiles(paths); });
-}
-
 // --- Frame size ----------------------------------------------------------
 
-void VideoToImagesPage::frameSizeClick() {
-    const bool custom = radio_custom_v2i->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EdCustomWidth_v2i, Edcustomheight_v2i,
-                                                      cb_proportion_v2i, cb_pad_v2i})
-        w->setEnabled(custom);
-    bt_setcrop_v2i->setEnabled(radio_crop_v2i->isChecked());
-}
-
-void VideoToImagesPage::EdCustomWidth_v2iChange(const QString& text) {
-    proportion_->widthChanged(text);
-}
-
-void VideoToImagesPage::Edcustomheight_v2iChange(const QString& text) {
-    proportion_->heightChanged(text);
-}
-
-void VideoToImagesPage::cb_proportion_v2iClick(bool checked) {
-    proportion_->proportionClicked(checked);
-}
-
 void VideoToImagesPage::Button3Click() {
-    if (Teffects)
-        Teffects->exec();
+    sizePanel->transformClick();
 }
 
 void VideoToImagesPage::bt_setcrop_v2iClick() {

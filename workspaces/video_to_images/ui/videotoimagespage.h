@@ -10,16 +10,15 @@
 // framesGrid) holds cb_framerate, which the loader fills, and lowerRow keeps
 // room right of the frame-size group for the naming and output group.
 
-#include "options/ui/proportioncoupling.h"
+#include "common/ui/workspacepage.h"
 
 #include <QImage>
 #include <QList>
 #include <QStringList>
-#include <QWidget>
-#include <memory>
 
 class CropAreaDialog;
 class NumberField;
+class OutputOptionsPanel;
 class PreviewImage;
 class QCheckBox;
 class QComboBox;
@@ -35,17 +34,21 @@ class StepButtons;
 class TFFEncoder;
 class TransformDialog;
 
-class VideoToImagesPage : public QWidget {
+class VideoToImagesPage : public WorkspacePage {
     Q_OBJECT
 public:
-    // FFVCL is the page's encoder; its decoder holds the loaded video.
-    explicit VideoToImagesPage(TFFEncoder& FFVCL, QWidget* parent = nullptr);
+    // The context's encoder is FFVCL; its decoder holds the loaded video.
+    explicit VideoToImagesPage(const PageContext& context, QWidget* parent = nullptr);
     ~VideoToImagesPage() override;
 
     // The "Transform" dialog and the crop area dialog are created after the
     // main window; until they are attached "Image Transform" and "Set
     // Cropping Area" do nothing.
     void attachDialogs(TransformDialog* effects, CropAreaDialog* setcrop);
+    // Takes "Teffects" and "Tsetcrop_v2i".
+    void attachForms(const FormLookup& forms) override;
+    // "Drag Video File Here!" over both previews while no video is loaded.
+    void registerHints(DragHints& hints) override;
 
     // Loads a video into the page: probe it (a refused file shows why), keep
     // its duration and frame estimate, show its path, set the custom size
@@ -53,10 +56,10 @@ public:
     // the sliders.
     void loadExtractVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
-    void loadDroppedFiles(const QStringList& paths);
+    void loadDroppedFiles(const QStringList& paths) override;
 
     // Group boxes that move the main window when pressed.
-    QList<QWidget*> dragAreas() const;
+    QList<QWidget*> dragAreas() const override;
 
     TFFEncoder& FFVCL;
     qint64 extractDuration = -1; // container duration of the loaded video, microseconds
@@ -94,6 +97,7 @@ public:
 
     // Frame size and transforms.
     QGroupBox* sizeGroup;
+    OutputOptionsPanel* sizePanel;    // the shared panel's picture part, with the page's names
     QRadioButton* radio_original_v2i; // "Original"
     QRadioButton* radio_custom_v2i;   // "Custom"
     QRadioButton* radio_crop_v2i;     // "Crop Frame"
@@ -114,20 +118,8 @@ public:
     void Button3Click();
     // "Set Cropping Area": shows a frame of the video in the crop dialog.
     void bt_setcrop_v2iClick();
-    // The frame-size radios: "Original" disables the custom size controls
-    // and "Set Cropping Area", "Custom" enables the size controls only,
-    // "Crop Frame" enables only "Set Cropping Area".
-    void frameSizeClick();
-    void EdCustomWidth_v2iChange(const QString& text);
-    void Edcustomheight_v2iChange(const QString& text);
-    void cb_proportion_v2iClick(bool checked);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
-    std::unique_ptr<ProportionCoupling> proportion_;
     void createControls();
     void layOutControls();
     void connectControls();

@@ -1,4 +1,4 @@
-#include "app/draghints.h"
+#include "common/ui/draghints.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
