@@ -68,10 +68,13 @@ bool qtWrites(const QString& ext) {
     return QImageWriter::supportedImageFormats().contains(ext.toLatin1());
 }
 
-// Copies the palette picture of a GIF: Qt makes the palette (dithered when
-// the picture has more than 256 colours), the frame holds the indices.
+// Copies the palette picture of a GIF: Qt makes the palette (exact up to 256
+// colours, a dithered colour cube above), the frame holds the indices. The
+// picture goes through RGB32 first, since Qt's conversion of a picture with
+// alpha always takes the cube.
 bool fillPalette(const QImage& image, AVFrame* frame) {
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
+    const QImage indexed =
+        image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
     const QList<QRgb> colours = indexed.colorTable();
     auto* palette = reinterpret_cast<uint32_t*>(frame->data[1]);
     for (int i = 0; i < 256; ++i)
