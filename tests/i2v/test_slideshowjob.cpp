@@ -120,7 +120,7 @@ TEST(SlideshowJob, OutputOptionTexts) {
          "show.mp4",
          {640, 480},
          false,
-         " -y -t 6 -r 25" + codecOptions("show.mp4", none) +
+         " -y -t 6 -r 25 -fps_mode cfr" + codecOptions("show.mp4", none) +
              " -q:v 0 -q:a 0 -aspect 640:480 -vf scale=640:480"},
         {"tempo before volume",
          effects,
@@ -128,7 +128,7 @@ TEST(SlideshowJob, OutputOptionTexts) {
          "a.avi",
          {320, 240},
          true,
-         " -y -t 4 -r 25" + codecOptions("a.avi", none) +
+         " -y -t 4 -r 25 -fps_mode cfr" + codecOptions("a.avi", none) +
              " -q:v 0 -q:a 0 -aspect 320:240 -af atempo=1.5,volume=0.5 -vf scale=320:240"},
         {"effects without audio",
          effects,
@@ -136,28 +136,31 @@ TEST(SlideshowJob, OutputOptionTexts) {
          "a.avi",
          {320, 240},
          false,
-         " -y -t 4 -r 25" + codecOptions("a.avi", none) + " -q:v 0 -q:a 0 -aspect 320:240 -vf scale=320:240"},
+         " -y -t 4 -r 25 -fps_mode cfr" + codecOptions("a.avi", none) +
+             " -q:v 0 -q:a 0 -aspect 320:240 -vf scale=320:240"},
         {"not a video output",
          rates("0.5", "25"),
          2,
          "show.gif",
          {640, 480},
          false,
-         " -y -t 4 -r 25" + codecOptions("show.gif", none) + " -q:v 0 -q:a 0"},
+         " -y -t 4 -r 25 -fps_mode cfr" + codecOptions("show.gif", none) + " -q:v 0 -q:a 0"},
         {"custom size",
          custom,
          4,
          "c.avi",
          {640, 480},
          false,
-         " -y -t 4 -r 30" + codecOptions("c.avi", none) + " -q:v 0 -q:a 0 -aspect 480:320 -vf scale=480:320"},
+         " -y -t 4 -r 30 -fps_mode cfr" + codecOptions("c.avi", none) +
+             " -q:v 0 -q:a 0 -aspect 480:320 -vf scale=480:320"},
         {"odd size made even, upwards",
          rates("1", "25"),
          2,
          "o.mp4",
          {641, 479},
          false,
-         " -y -t 2 -r 25" + codecOptions("o.mp4", none) + " -q:v 0 -q:a 0 -aspect 642:480 -vf scale=642:480"},
+         " -y -t 2 -r 25 -fps_mode cfr" + codecOptions("o.mp4", none) +
+             " -q:v 0 -q:a 0 -aspect 642:480 -vf scale=642:480"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -67,8 +67,11 @@ QString slideshowLengthPiece(const QString& imagesPerSecond, int imageCount) {
 QString slideshowOutputOptions(const SlideshowSettings& s, int imageCount, const QString& outputName,
                                QSize firstImage, bool withAudio) {
     Chains c;
+    // A constant frame rate: for AVI and Matroska ffmpeg otherwise keeps
+    // one frame per picture and the last picture lasts a single frame, so
+    // the video ends a slide early.
     c.options = QStringLiteral(" -y") + slideshowLengthPiece(s.imagesPerSecond, imageCount) +
-                QStringLiteral(" -r ") + s.framesPerSecond;
+                QStringLiteral(" -r ") + s.framesPerSecond + QStringLiteral(" -fps_mode cfr");
     if (withAudio)
         c.audio = tempoPiece(s.tempo) + volumePiece(s.volume);
     // No source is open in this workspace's decoder.

@@ -53,7 +53,8 @@ QString slideshowInputOptions(const SlideshowSettings& settings);
 QString slideshowLengthPiece(const QString& imagesPerSecond, int imageCount);
 
 // The output options in order: " -y", the length, " -r " and the frames per
-// second, the sound chain (tempo, then volume) when audioPresent, the codec
+// second, " -fps_mode cfr" (every picture fills its time in every
+// container), the sound chain (tempo, then volume) when audioPresent, the codec
 // options of outputName without a source, " -q:v 0 -q:a 0", for video
 // outputs " -aspect W:H" and a scale to the adapted size (firstImage or the
 // custom size), then " -af " and " -vf ".
