@@ -173,3 +173,21 @@ TEST(SlideshowEndToEnd, RefusedTaskGivesTheMessageAndLeavesNoTask) {
     EXPECT_TRUE(message.startsWith("Cannot do convert, error: ")) << message.toStdString();
     EXPECT_EQ(encoder.taskCount(), 0);
 }
+
+TEST(SlideshowEndToEnd, DestroyingTheCopyStepMidRunWaitsForItsWorkers) {
+    QStringList rows;
+    for (int i = 0; i < 10; ++i)
+        rows += slidePictures();
+    const QString work = media::tempDir() + "/";
+    bool finished = false;
+    {
+        ImageCopyStep step;
+        QObject::connect(&step, &ImageCopyStep::finished, [&] { finished = true; });
+        step.start(rows, work, 2);
+        EXPECT_TRUE(step.isRunning());
+    }
+    // Reports posted by the workers before they stopped go with the object.
+    media::waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(finished);
+    EXPECT_LT(QDir(work).entryList(QDir::Files).size(), rows.size());
+}
