@@ -168,10 +168,21 @@ bool TAudioEditor::step() {
     const size_t valuesA = static_cast<size_t>(gotA) * channels;
     const size_t valuesB = static_cast<size_t>(gotB) * channels;
     const size_t values = static_cast<size_t>(frames) * channels;
-    for (size_t i = 0; i < values; ++i) {
-        const double a = i < valuesA ? a_[i] * baseGain_ : 0.0;
-        const double b = i < valuesB ? b_[i] * addedGain_ : 0.0;
-        out_[i] = clip16(a + b);
+    // The shorter sound is followed by silence.
+    std::fill(a_.begin() + static_cast<std::ptrdiff_t>(valuesA),
+              a_.begin() + static_cast<std::ptrdiff_t>(values), 0);
+    if (!b_.empty())
+        std::fill(b_.begin() + static_cast<std::ptrdiff_t>(valuesB),
+                  b_.begin() + static_cast<std::ptrdiff_t>(values), 0);
+    if (b_.empty() && baseGain_ == 1.0) {
+        std::copy(a_.begin(), a_.begin() + static_cast<std::ptrdiff_t>(values), out_.begin());
+    } else if (baseGain_ == 1.0 && addedGain_ == 1.0) {
+        // Both at 100 %: plain integer addition, clipped.
+        for (size_t i = 0; i < values; ++i)
+            out_[i] = static_cast<int16_t>(std::clamp(a_[i] + b_[i], -32768, 32767));
+    } else {
+        for (size_t i = 0; i < values; ++i)
+            out_[i] = clip16(a_[i] * baseGain_ + (b_.empty() ? 0.0 : b_[i] * addedGain_));
     }
     if (frames > 0 &&
         !writer_.write(reinterpret_cast<const char*>(out_.data()), static_cast<qint64>(values) * 2)) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -137,6 +138,32 @@ TEST(AudioEditor, LevelsSurviveTheConversionUnhalved) {
     const std::vector<int16_t> s = samplesOf(out, 44100, 2);
     ASSERT_GT(s.size(), 44100u);
     EXPECT_NEAR(s[44100], 0.6 * 32768, 3);
+}
+
+TEST(AudioEditor, LevelsOtherThanAHundredScaleEachSound) {
+    const QString a =
+        media::fixture("mix_a_loud.flac", {"-f", "lavfi", "-i", "aevalsrc=exprs=0.6|0.6:s=48000:d=1"});
+    const QString b =
+        media::fixture("mix_b_loud.wav", {"-f", "lavfi", "-i", "aevalsrc=exprs=0.7:s=22050:d=2"});
+    const QString dir = media::tempDir();
+    TAudioEditor editor;
+    ASSERT_TRUE(editor.openFile(a));
+    ASSERT_TRUE(editor.mixFile(b, 50.0, 25.0));
+    ASSERT_TRUE(editor.setFormat(44100, 2, 16));
+    ASSERT_TRUE(editor.saveFile(dir + "/mix.wav"));
+    ASSERT_EQ(editor.runToEnd(), TAudioEditor::Outcome::Saved);
+    ASSERT_EQ(save(a, QString(), dir + "/a.wav"), TAudioEditor::Outcome::Saved);
+    ASSERT_EQ(save(b, QString(), dir + "/b.wav"), TAudioEditor::Outcome::Saved);
+    const std::vector<int16_t> m = samplesOf(dir + "/mix.wav", 44100, 2);
+    const std::vector<int16_t> sa = samplesOf(dir + "/a.wav", 44100, 2);
+    const std::vector<int16_t> sb = samplesOf(dir + "/b.wav", 44100, 2);
+    ASSERT_EQ(m.size(), sb.size());
+    size_t off = 0;
+    for (size_t i = 0; i < m.size(); ++i) {
+        const double expected = (i < sa.size() ? sa[i] * 0.5 : 0.0) + sb[i] * 0.25;
+        off += std::abs(m[i] - expected) > 0.5;
+    }
+    EXPECT_EQ(off, 0u);
 }
 
 TEST(AudioEditor, RunsInStepsFromTheEventLoopWithRisingProgress) {
