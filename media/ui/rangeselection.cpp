@@ -5,10 +5,13 @@
 #include "media/framegrab.h"
 #include "media/rangemath.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+
+#include <algorithm>
 
 RangeSelectionNames RangeSelectionNames::cut() {
     return {"split_begin_cut",          "split_end_cut",        "split_position_back_cut",
@@ -103,6 +106,11 @@ RangeSelection::RangeSelection(TFFDecoder& decoder, const RangeSelectionNames& n
     turnTimer_.setSingleShot(true);
     turnTimer_.setInterval(0);
     connect(&turnTimer_, &QTimer::timeout, this, &RangeSelection::onTurnEnd);
+    refineTimer_.setSingleShot(true);
+    connect(&refineTimer_, &QTimer::timeout, this, [this] {
+        if (!refineStep(kRefineSliceMs))
+            refineTimer_.start(0);
+    });
 
     connect(beginSlider, &QSlider::valueChanged, this, &RangeSelection::onBeginChange);
     connect(endSlider, &QSlider::valueChanged, this, &RangeSelection::onEndChange);
@@ -121,12 +129,19 @@ void RangeSelection::resetForLoad(qint64 duration, int frames) {
     drawnSide_ = -1;
     pending_[Start].set = false;
     pending_[Finish].set = false;
+    cancelRefines();
     startPreview->fillBlack();
     endPreview->fillBlack();
+    // Values that do not change run no change handling of their own; both
+    // ends are brought up to date below either way, each once.
+    const QSignalBlocker blockBegin(beginSlider);
+    const QSignalBlocker blockEnd(endSlider);
     beginSlider->setMaximum(frames);
     beginSlider->setValue(0);
     endSlider->setMaximum(frames);
     endSlider->setValue(endSlider->maximum());
+    beginChange(false);
+    endChange(false);
 }
 
 void RangeSelection::onBeginChange() {
@@ -199,6 +214,9 @@ void RangeSelection::stepBegin(bool up) {
     if (const auto target = range::stepTarget(beginFrameLabel->text(), up, frames_))
         beginSlider->setValue(*target);
     onBeginChange();
+    // A frame step wants that very frame: refine without waiting for rest.
+    if (refine_[Start].set)
+        refineTimer_.start(0);
 }
 
 void RangeSelection::stepEnd(bool up) {
@@ -207,15 +225,22 @@ void RangeSelection::stepEnd(bool up) {
     if (const auto target = range::stepTarget(endFrameLabel->text(), up, frames_))
         endSlider->setValue(*target);
     onEndChange();
+    if (refine_[Finish].set)
+        refineTimer_.start(0);
 }
 
 void RangeSelection::startPreviewClick() {
     beginChange(true);
+    // The full-size view shows the exact frame: refine at once, to the cap.
+    while (refine_[Start].set && !refineStep(kRefineCapMs)) {
+    }
     showFullSize();
 }
 
 void RangeSelection::endPreviewClick() {
     endChange(true);
+    while (refine_[Finish].set && !refineStep(kRefineCapMs)) {
+    }
     showFullSize();
 }
 
@@ -233,6 +258,11 @@ bool RangeSelection::seekAndDecode(qint64 t) {
 }
 
 void RangeSelection::requestPreview(Side side, qint64 t, bool now) {
+    // A change of this end while its refinement waits or runs: the slider
+    // moves on. The same position again (a step runs the change handling
+    // twice) leaves it alone.
+    if (!(refine_[side].set && refine_[side].t == t))
+        cancelRefine(side);
     pending_[side] = {true, t, ++requestCount_};
     if (now || !decodedThisTurn_)
         decodePending(side, now);
@@ -254,6 +284,13 @@ void RangeSelection::decodePending(Side side, bool force) {
         drawnSide_ = side;
         drawnTime_ = t;
         emit previewDrawn(t);
+        // A picture short of t is the key frame before it: refine once the
+        // slider rests.
+        const qint64 shown = decoder_.frameTime();
+        const qint64 tolerance = frameTolerance();
+        const qint64 target = duration_ > 0 ? std::min(t, duration_ - 2 * tolerance) : t;
+        if (shown >= 0 && shown < target - tolerance)
+            scheduleRefine(side, t, kRestMs);
     } else {
         drawnSide_ = -1;
     }
@@ -277,6 +314,101 @@ void RangeSelection::onTurnEnd() {
     // Nothing decoded (same picture) but the other end may still wait.
     if (!decodedThisTurn_ && (pending_[Start].set || pending_[Finish].set))
         turnTimer_.start();
+}
+
+void RangeSelection::scheduleRefine(Side side, qint64 t, int delayMs) {
+    refine_[side] = Refine{true, false, t, ++requestCount_, 0, 0};
+    refineTimer_.start(delayMs);
+}
+
+void RangeSelection::cancelRefine(Side side) {
+    refine_[side].set = false;
+    if (refining_ == side)
+        refining_ = -1;
+    if (!refinePending())
+        refineTimer_.stop();
+}
+
+void RangeSelection::cancelRefines() {
+    cancelRefine(Start);
+    cancelRefine(Finish);
+}
+
+bool RangeSelection::refineStep(int sliceMs) {
+    // The end refined now, else the one that waits longest.
+    int side = refining_;
+    if (side < 0)
+        for (int s : {Start, Finish})
+            if (refine_[s].set && (side < 0 || refine_[s].order < refine_[side].order))
+                side = s;
+    if (side < 0)
+        return true;
+    Refine& r = refine_[side];
+    const Side end = static_cast<Side>(side);
+    const qint64 tolerance = frameTolerance();
+    // The end of the clip has no picture at D itself: its last one counts.
+    const qint64 target = duration_ > 0 ? std::min(r.t, duration_ - 2 * tolerance) : r.t;
+    QElapsedTimer slice;
+    slice.start();
+    bool gaveUp = false; // the end of the file, or a picture that cannot be copied
+    try {
+        if (!r.started) {
+            r.started = true;
+            refining_ = side;
+            // The decoder holds another end's picture: back to the key frame
+            // before this one's position.
+            if (drawnSide_ != side || drawnTime_ != r.t) {
+                QImage keyFrame;
+                if (grabFrameAt(decoder_, r.t, keyFrame).outcome != GrabResult::Picture)
+                    gaveUp = true;
+                drawnSide_ = -1;
+            }
+        }
+        while (!gaveUp && decoder_.frameTime() < target - tolerance) {
+            if (slice.elapsed() >= sliceMs || r.frames >= kRefineCapFrames)
+                break;
+            ++r.frames;
+            if (!decoder_.decodeNextFrame(-1))
+                gaveUp = true;
+        }
+        if (!gaveUp && decoder_.frameTime() >= target - tolerance) {
+            QImage picture;
+            if (decoder_.frameToBitmap(picture) && !picture.isNull()) {
+                previewBitmap_ = std::move(picture);
+                previewOf(end)->drawFitted(previewBitmap_);
+                drawnSide_ = side;
+                drawnTime_ = r.t;
+                const qint64 t = r.t;
+                const qint64 shown = decoder_.frameTime();
+                cancelRefine(end);
+                emit previewRefined(t, shown);
+                if (refinePending())
+                    refineTimer_.start(0);
+                return !refinePending();
+            }
+            gaveUp = true;
+        }
+    } catch (const std::exception&) {
+        gaveUp = true; // a damaged stretch: the key frame stays, as at the cap
+    }
+    r.spentNs += slice.nsecsElapsed();
+    const bool capped = r.frames >= kRefineCapFrames || r.spentNs >= qint64(kRefineCapMs) * 1000000;
+    if (gaveUp || capped) {
+        // The decoder no longer holds the key frame the preview shows.
+        drawnSide_ = -1;
+        cancelRefine(end);
+        if (refinePending())
+            refineTimer_.start(0);
+        return !refinePending();
+    }
+    return false;
+}
+
+qint64 RangeSelection::frameTolerance() const {
+    const MediaFacts f = decoder_.facts();
+    if (f.frameRateNum > 0 && f.frameRateDen > 0)
+        return qint64(500000.0 * f.frameRateDen / f.frameRateNum);
+    return 20000; // 25 frames per second
 }
 
 CutRangeControls::CutRangeControls(RangeSelection& r)

@@ -14,6 +14,15 @@
 // therefore never builds a queue: the preview trails the slider by at most
 // one decode and always ends on the final position. Labels and the range bar
 // follow every change at once.
+//
+// Those quick previews show the key frame at or before the slider's time.
+// Once a slider rests (no change for kRestMs), after a frame step and after a
+// click on a preview, the preview is refined to the exact frame: the decoder
+// goes on from the key frame to the first picture whose time reaches the
+// position, in slices of at most kRefineSliceMs per event-loop turn, so the
+// window stays responsive. Any new change cancels it. The work is capped
+// (kRefineCapMs of decoding or kRefineCapFrames pictures); at the cap the key
+// frame stays, without a message.
 
 #include "media/ui/fullsizeview.h"
 #include "media/ui/previewimage.h"
@@ -47,6 +56,10 @@ class RangeSelection : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kPreviewSize{400, 206};
+    static constexpr int kRestMs = 150;
+    static constexpr int kRefineSliceMs = 30;
+    static constexpr int kRefineCapMs = 2000;
+    static constexpr int kRefineCapFrames = 600;
 
     RangeSelection(TFFDecoder& decoder, const RangeSelectionNames& names, QWidget* parent = nullptr);
 
@@ -74,7 +87,8 @@ public:
 
     // After a successful load: keep D and F, empty the preview bitmap, black
     // both previews, then set both maxima to F and the values to 0 and to the
-    // end's maximum (running the change handling of each slider that moves).
+    // end's maximum. The change handling of both ends runs, moved or not, so
+    // that both previews show their frames and the labels tell the truth.
     void resetForLoad(qint64 duration, int frames);
 
     // Change handling of the sliders (connected to their valueChanged).
@@ -96,6 +110,8 @@ public:
     // True while a deferred preview waits or the event-loop turn of the last
     // decode has not ended yet; false once the previews show the latest positions.
     bool previewBusy() const { return turnTimer_.isActive(); }
+    // True while an exact-frame refinement waits for the slider to rest or runs.
+    bool refinePending() const { return refine_[Start].set || refine_[Finish].set; }
 
     // Called with t for every seekAndDecode (for tests and measurements).
     void setDecodeHook(std::function<void(qint64 t)> hook) { decodeHook_ = std::move(hook); }
@@ -103,6 +119,9 @@ public:
 signals:
     // A preview was drawn with the picture decoded at t.
     void previewDrawn(qint64 t);
+    // A preview was refined to the exact picture for t, which lies at
+    // pictureTime (microseconds from the start of the file).
+    void previewRefined(qint64 t, qint64 pictureTime);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +140,14 @@ private:
     void requestPreview(Side side, qint64 t, bool now);
     void decodePending(Side side, bool force);
     void onTurnEnd();
+    // Plans the refinement of side's preview to t, starting after delayMs.
+    void scheduleRefine(Side side, qint64 t, int delayMs);
+    void cancelRefine(Side side);
+    void cancelRefines();
+    // One slice of the refinement; true when it ended (found, capped or failed).
+    bool refineStep(int sliceMs);
+    // Half the frame duration: a picture this close to t is the frame at t.
+    qint64 frameTolerance() const;
     PreviewImage* previewOf(Side side) const { return side == Start ? startPreview : endPreview; }
 
     TFFDecoder& decoder_;
@@ -138,6 +165,19 @@ private:
     int drawnSide_ = -1;
     qint64 drawnTime_ = 0;
     std::function<void(qint64)> decodeHook_;
+
+    // One refinement per end; they run one after the other, the older first.
+    struct Refine {
+        bool set = false;
+        bool started = false; // the decoder has gone on from the key frame
+        qint64 t = 0;
+        quint64 order = 0;
+        int frames = 0;     // pictures decoded so far
+        qint64 spentNs = 0; // decoding time so far
+    };
+    Refine refine_[2];
+    int refining_ = -1; // the end whose refinement holds the decoder
+    QTimer refineTimer_;
 };
 
 // The controls of the Cut page's range selection under their own names.

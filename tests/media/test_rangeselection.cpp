@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,8 +31,9 @@ bool allBlack(const QImage& image, const QRect& area) {
 }
 
 // Lets the deferred decodes of the last changes run.
+// Waits until both previews show their latest positions, exact frames included.
 void settle(const RangeSelection& page) {
-    ASSERT_TRUE(media::waitUntil([&] { return !page.previewBusy(); }, 10000));
+    ASSERT_TRUE(media::waitUntil([&] { return !page.previewBusy() && !page.refinePending(); }, 10000));
 }
 
 TEST(RangeSlider, RangeAndChangeRules) {
@@ -153,12 +155,18 @@ protected:
 
     QString text(const char* name) const { return page.findChild<QLabel*>(name)->text(); }
 
-    // The frame at t fitted into a black preview, made without the page.
+    // The frame at t (25 per second; the last one for the end of the clip)
+    // fitted into a black preview, made without the page: from the key frame
+    // before t, decoded forward to the picture whose time reaches t.
     QImage expectedPreview(qint64 t) {
         TFFDecoder bare;
         EXPECT_TRUE(bare.openSource(media::h264Aac10s()));
         QImage frame;
         EXPECT_EQ(grabFrameAt(bare, t, frame).outcome, GrabResult::Picture);
+        const qint64 target = std::min<qint64>(t, 10'000'000 - 40'000);
+        while (bare.frameTime() < target - 20'000 && bare.decodeNextFrame(-1)) {
+        }
+        EXPECT_TRUE(bare.frameToBitmap(frame));
         QImage canvas(RangeSelection::kPreviewSize, QImage::Format_RGB32);
         canvas.fill(Qt::black);
         QPainter p(&canvas);
@@ -172,7 +180,7 @@ protected:
     std::vector<qint64> decodes;
 };
 
-TEST_F(LoadedClip, LoadResetsRangesAndDrawsOnlyTheMovedEnd) {
+TEST_F(LoadedClip, LoadResetsRangesAndDrawsBothEnds) {
     EXPECT_EQ(page.duration(), 10'000'000);
     EXPECT_EQ(page.frameCount(), 250);
     EXPECT_EQ(page.beginSlider->maximum(), 250);
@@ -183,20 +191,64 @@ TEST_F(LoadedClip, LoadResetsRangesAndDrawsOnlyTheMovedEnd) {
     EXPECT_EQ(text("label_endframe_cut"), "Frame 250");
     EXPECT_EQ(text("label_totaltime_cut"), "<< 00:00:10.000");
     EXPECT_EQ(text("label_totalframe_cut"), "Frame 250 >>");
-    // The begin slider stayed at 0: its preview stays black until it moves.
-    EXPECT_TRUE(allBlack(page.startPreview->canvas(), page.startPreview->canvas().rect()));
+    EXPECT_EQ(text("label_begintime_cut"), "Start 00:00:00.000");
+    EXPECT_EQ(text("label_beginframe_cut"), "Frame 0");
+    // Neither slider's value changed, yet both previews show their frames:
+    // the first and the last picture of the clip.
+    EXPECT_EQ(page.startPreview->canvas(), expectedPreview(0));
     EXPECT_EQ(page.endPreview->canvas(), expectedPreview(10'000'000));
+    EXPECT_NE(page.startPreview->canvas(), page.endPreview->canvas());
     // A 4:3 frame in 400 x 206 leaves black margins of 63 pixels on both sides.
     EXPECT_TRUE(allBlack(page.endPreview->canvas(), QRect(0, 0, 63, 206)));
     EXPECT_TRUE(allBlack(page.endPreview->canvas(), QRect(337, 0, 63, 206)));
     EXPECT_FALSE(allBlack(page.endPreview->canvas(), QRect(63, 0, 274, 206)));
     EXPECT_EQ(page.preview().size(), QSize(160, 120));
 
-    // Loading again blacks both previews and empties the bitmap before the
-    // sliders move; the end is already at its maximum, so nothing is drawn.
+    // Loading again with both sliders where a load puts them draws both
+    // ends again, from fresh black previews.
+    page.startPreview->fillBlack();
+    page.endPreview->fillBlack();
     load(media::h264Aac10s());
-    EXPECT_TRUE(allBlack(page.endPreview->canvas(), page.endPreview->canvas().rect()));
-    EXPECT_TRUE(page.preview().isNull());
+    settle(page);
+    EXPECT_EQ(page.startPreview->canvas(), expectedPreview(0));
+    EXPECT_EQ(page.endPreview->canvas(), expectedPreview(10'000'000));
+}
+
+// A preview rests on the exact frame at its slider's time, not on the key
+// frame before it (the clip has one key frame, at 0), while a drag decodes
+// no more than before: refinements happen only when the slider rests.
+TEST_F(LoadedClip, RestingSliderShowsTheExactFrame) {
+    QSignalSpy refined(&page, &RangeSelection::previewRefined);
+    page.beginSlider->setValue(137);
+    EXPECT_TRUE(page.refinePending());
+    settle(page);
+    ASSERT_EQ(refined.size(), 1);
+    EXPECT_EQ(refined[0][0].toLongLong(), 5'480'000);
+    EXPECT_EQ(refined[0][1].toLongLong(), 5'480'000) << "the picture of frame 137";
+    EXPECT_EQ(page.startPreview->canvas(), expectedPreview(5'480'000));
+    EXPECT_NE(page.startPreview->canvas(), expectedPreview(0)) << "not the key frame";
+    EXPECT_EQ(page.preview().size(), QSize(160, 120));
+
+    // A drag over 100 positions, one per turn: the quick decodes only, and
+    // no refinement until it rests.
+    refined.clear();
+    decodes.clear();
+    for (int v = 1; v <= 100; ++v) {
+        page.endSlider->setValue(250 - v);
+        QApplication::processEvents();
+        EXPECT_TRUE(refined.isEmpty());
+    }
+    EXPECT_LE(decodes.size(), 100u);
+    settle(page);
+    ASSERT_EQ(refined.size(), 1);
+    EXPECT_EQ(refined[0][0].toLongLong(), 6'000'000);
+    EXPECT_EQ(page.endPreview->canvas(), expectedPreview(6'000'000));
+
+    // A frame step refines at once, without waiting for rest.
+    refined.clear();
+    QTest::mouseClick(page.beginStep->upButton, Qt::LeftButton);
+    ASSERT_TRUE(refined.wait(5000));
+    EXPECT_EQ(refined[0][0].toLongLong(), 5'520'000);
 }
 
 TEST_F(LoadedClip, LabelsRangeBarAndPreviewFollowTheSliders) {
