@@ -8,10 +8,15 @@
 
 struct SourceFacts {
     // The decoder's multi-line description (file name and every stream with
-    // its codec), as given; the option builders lower-case it themselves.
+    // its codec), as given. It holds the file's path, so no rule reads codec
+    // names from it; they come from the names below.
     QString infoText;
-    bool loaded = false; // a file is open in the decoder
-    int width = -1;      // of the default video stream, -1 when unknown
+    QString formatName;    // demuxer short name(s): "avi", "mov,mp4,m4a,3gp,3g2,mj2"
+    QString videoCodec;    // of the default video stream: "h264", "mpeg4", ...
+    QString videoCodecTag; // its four-character code as the file stores it: "XVID", "avc1"
+    QString audioCodec;    // of the default audio stream: "aac", "mp3", ...
+    bool loaded = false;   // a file is open in the decoder
+    int width = -1;        // of the default video stream, -1 when unknown
     int height = -1;
     int frameRateNum = 0; // 0/1 when nothing is open
     int frameRateDen = 1;
