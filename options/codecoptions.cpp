@@ -3,8 +3,6 @@
 #include "common/extlists.h"
 #include "common/numbers.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -57,10 +55,7 @@ QString codecOptions(const QString& outputName, const SourceFacts& facts) {
     // Only the names of the container and codecs are searched: the
     // description also holds the file's path, and a folder named "x264_clips"
     // does not make a file H.264.
-    const QString info =
-        QStringList{facts.formatName, facts.videoCodec, facts.videoCodecTag, facts.audioCodec}
-            .join(QLatin1Char(' '))
-            .toLower();
+    const QString info = facts.codecNames();
     const bool has264 = info.contains(QLatin1String("264"));
     QString out;
 

@@ -24,4 +24,12 @@ struct SourceFacts {
     qint64 containerBitRate = -1; // bits per second, -1 when unknown
     int sampleRate = -1;          // of the default audio stream, -1 when none
     int channels = -1;
+
+    // The names the codec rules search ("264", "xvid", "mp3", "wmv", ...),
+    // lower case: the container's and the codecs', never the file's path.
+    QString codecNames() const {
+        return (formatName + QLatin1Char(' ') + videoCodec + QLatin1Char(' ') + videoCodecTag +
+                QLatin1Char(' ') + audioCodec)
+            .toLower();
+    }
 };
