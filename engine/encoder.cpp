@@ -2,6 +2,7 @@
 
 #include "engine/ffmpegargs.h"
 #include "engine/ffmpegrun.h"
+#include "engine/outputcheck.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -13,10 +14,12 @@ extern "C" {
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -49,6 +52,32 @@ int nicenessOf(TFFEncoder::TThreadPriority priority) {
     }
 }
 
+// A temporary name for finalPath that no file has yet.
+QString freshTemporaryName(const QString& finalPath) {
+    for (;;) {
+        const QString tag = QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString name = outcheck::temporaryName(finalPath, tag);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            return name;
+    }
+}
+
+// "Writing out.mp4 from a.mp4 failed:" and the reason, for a box that may be
+// one of many in a batch.
+QString failureText(const std::vector<ffargs::TaskInput>& inputs,
+                    const std::vector<ffargs::TaskOutput>& outputs, const QString& reason) {
+    QString from;
+    if (!inputs.empty()) {
+        from = QStringLiteral(" from ") + QFileInfo(inputs.front().path).fileName();
+        if (inputs.size() > 1)
+            from += QStringLiteral(" and %1 more files").arg(inputs.size() - 1);
+    }
+    const QString to =
+        outputs.empty() ? QString() : QLatin1Char(' ') + QFileInfo(outputs.front().path).fileName();
+    return QStringLiteral("Writing%1%2 failed:\n%3").arg(to, from, reason);
+}
+
 } // namespace
 
 struct TFFEncoder::Impl {
@@ -59,6 +88,9 @@ struct TFFEncoder::Impl {
         State state = State::Queued;
         FfmpegRun* run = nullptr; // child of the encoder while the task runs
         qint64 totalTime = -1;
+        // Per output: the temporary name it is written under ("" for an
+        // image sequence, written in place).
+        std::vector<QString> temporary;
     };
 
     explicit Impl(TFFEncoder* owner) : q(owner) {}
@@ -100,6 +132,9 @@ struct TFFEncoder::Impl {
     void startOne(int index);
     void reportProgress(int index);
     void taskEnded(int index, const RunOutcome& outcome);
+    void checkWritten(const Task& task, const TProgressInfo& progress, RunOutcome& outcome, QString& warning);
+    void commitOutputs(const Task& task, RunOutcome& outcome);
+    static void discardOutputs(Task& task);
     void finishIfDone();
 };
 
@@ -180,14 +215,27 @@ void TFFEncoder::Impl::startQueued() {
 void TFFEncoder::Impl::startOne(int index) {
     Task& task = tasks[index];
     task.state = State::Running;
+    task.temporary.assign(task.outputs.size(), QString());
+    std::vector<ffargs::TaskOutput> written = task.outputs;
     QStringList args;
     QString problem;
     if (ffmpegProgram().isEmpty())
         problem = QStringLiteral("ffmpeg is not loaded");
     else if (task.outputs.empty())
         problem = QStringLiteral("The task has no output file");
-    else
-        ffargs::buildArguments(task.inputs, task.outputs, args, problem);
+    for (size_t k = 0; k < written.size() && problem.isEmpty(); ++k) {
+        if (written[k].options.isPattern)
+            continue;
+        // ffmpeg itself refuses to replace a file without -y.
+        if (!outcheck::replacesExisting(written[k]) && QFileInfo::exists(written[k].path)) {
+            problem = QStringLiteral("File '%1' already exists").arg(written[k].path);
+            break;
+        }
+        task.temporary[k] = freshTemporaryName(written[k].path);
+        written[k].path = task.temporary[k];
+    }
+    if (problem.isEmpty())
+        ffargs::buildArguments(task.inputs, written, args, problem);
     if (!problem.isEmpty()) {
         // Reported from the event loop like every other end of a task.
         QMetaObject::invokeMethod(
@@ -203,9 +251,13 @@ void TFFEncoder::Impl::startOne(int index) {
     FfmpegRun::Setup setup;
     setup.program = ffmpegProgram();
     setup.arguments = args;
-    for (const ffargs::TaskOutput& out : task.outputs)
+    for (const ffargs::TaskOutput& out : written) {
+        setup.fileNames << out.path;
         if (!out.options.isPattern)
             setup.outputFiles << out.path;
+    }
+    for (const ffargs::TaskInput& in : task.inputs)
+        setup.fileNames << in.path;
     setup.niceness = nicenessOf(q->ThreadPriority);
     setup.graceMs = q->stopGraceMs;
     task.run = new FfmpegRun(setup, q);
@@ -230,25 +282,98 @@ void TFFEncoder::Impl::reportProgress(int index) {
     emit q->OnProgress(q, &info);
 }
 
-void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& outcome) {
+void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& ended) {
     if (index >= static_cast<int>(tasks.size()) || tasks[index].state != State::Running)
         return;
     Task& task = tasks[index];
     task.state = State::Ended;
+    TProgressInfo progress;
     if (task.run) {
+        progress = task.run->progress();
         task.run->deleteLater();
         task.run = nullptr;
     }
+    RunOutcome outcome = ended;
+    QString warning;
+    if (outcome.finished)
+        checkWritten(task, progress, outcome, warning);
+    if (outcome.finished)
+        commitOutputs(task, outcome);
+    if (outcome.failed) {
+        // The user knows the output by its own name, not the temporary one.
+        for (size_t k = 0; k < task.temporary.size(); ++k)
+            if (!task.temporary[k].isEmpty())
+                outcome.errorText.replace(task.temporary[k], task.outputs[k].path)
+                    .replace(QFileInfo(task.temporary[k]).fileName(),
+                             QFileInfo(task.outputs[k].path).fileName());
+        outcome.errorText = failureText(task.inputs, task.outputs, outcome.errorText);
+    }
+    if (!outcome.finished)
+        discardOutputs(task);
     startQueued();
     TTerminateInfo info;
     info.taskIndex = index;
     info.finished = outcome.finished;
     info.failed = outcome.failed;
     info.errorText = outcome.errorText;
+    info.warningText = warning;
     const QPointer<TFFEncoder> alive(q);
     emit q->OnTerminate(q, info);
     if (alive)
         finishIfDone();
+}
+
+void TFFEncoder::Impl::checkWritten(const Task& task, const TProgressInfo& progress, RunOutcome& outcome,
+                                    QString& warning) {
+    for (const ffargs::TaskOutput& out : task.outputs) {
+        if (out.options.isPattern)
+            continue; // image sequences are judged as they always were
+        outcheck::Written w;
+        w.expected = outcheck::checkedLength(task.inputs, out);
+        w.length = progress.currentTime;
+        w.frames = progress.frameNumber;
+        w.video = outcheck::outputHasVideo(task.inputs, out, out.muxerHoldsVideo);
+        w.timed = outcheck::outputIsTimed(out, out.muxerHasTimestamps);
+        const QString name = QFileInfo(out.path).fileName();
+        switch (outcheck::judgeWritten(w)) {
+        case outcheck::Verdict::Empty:
+            outcome = RunOutcome{false, true, outcheck::emptyError(name, w)};
+            return;
+        case outcheck::Verdict::Short:
+            warning = outcheck::shortWarning(name, w);
+            break;
+        case outcheck::Verdict::Whole:
+            break;
+        }
+    }
+}
+
+void TFFEncoder::Impl::commitOutputs(const Task& task, RunOutcome& outcome) {
+    for (size_t k = 0; k < task.temporary.size(); ++k) {
+        const QString& temp = task.temporary[k];
+        if (temp.isEmpty())
+            continue;
+        const ffargs::TaskOutput& out = task.outputs[k];
+        QString problem;
+        if (!outcheck::replacesExisting(out) && QFileInfo::exists(out.path))
+            problem = QStringLiteral("File '%1' already exists").arg(out.path);
+        else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(out.path).constData()) !=
+                 0)
+            problem = QStringLiteral("Cannot give the output its name %1: %2")
+                          .arg(out.path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!problem.isEmpty()) {
+            outcome = RunOutcome{false, true, problem};
+            return; // the rest is removed with the outputs not yet renamed
+        }
+    }
+}
+
+void TFFEncoder::Impl::discardOutputs(Task& task) {
+    for (QString& temp : task.temporary) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        temp.clear();
+    }
 }
 
 void TFFEncoder::Impl::finishIfDone() {
@@ -278,6 +403,9 @@ TFFEncoder::~TFFEncoder() {
         }
     for (FfmpegRun* run : runs)
         delete run; // waits for the end within the grace period, then kills
+    for (Impl::Task& task : d->tasks)
+        if (task.state == Impl::State::Running)
+            Impl::discardOutputs(task);
 }
 
 bool TFFEncoder::librariesLoaded() {
@@ -371,6 +499,8 @@ int TFFEncoder::SetOutput(int taskIndex, const QString& fileName, const TOutputO
             return d->failIndex(QStringLiteral("No output format matches the file name: ") + fileName);
     }
     out.muxer = QString::fromUtf8(format->name);
+    out.muxerHoldsVideo = format->video_codec != AV_CODEC_ID_NONE;
+    out.muxerHasTimestamps = !(format->flags & AVFMT_NOTIMESTAMPS);
 
     Impl::Task& task = d->tasks[taskIndex];
     task.outputs.push_back(out);

@@ -39,6 +39,14 @@ public:
     // its name's extension names. A join output needs inputs with the same
     // kinds of streams. Names reach ffmpeg absolute and as exactly that file
     // unless the options mark them isPattern.
+    //
+    // A single-file output is written under a hidden temporary name in its
+    // folder and takes its own name only when the task finished and wrote
+    // what was asked; otherwise (failure, stop) the temporary file is removed
+    // and a file of the output's name is left as it was. Without " -y" an
+    // existing file of that name fails the task. A finished task whose output
+    // has no picture (or nothing at all) fails; one much shorter than asked
+    // is finished with a warningText. A failure's errorText names the files.
     int AddTask(const QString& fileName, const TInputOptions& options);
     int AddInput(int taskIndex, const QString& fileName, const TInputOptions& options = TInputOptions{});
     int SetOutput(int taskIndex, const QString& fileName, const TOutputOptions& options);
@@ -46,9 +54,9 @@ public:
     void RemoveTask(int taskIndex);
 
     TThreadPriority ThreadPriority = TThreadPriority::Normal;
-    // How long a stopped ffmpeg may take to finish the file it writes before
-    // it is killed.
-    int stopGraceMs = 5000;
+    // How long a stopped ffmpeg may take to finish before it is killed: a
+    // task that ignores SIGTERM still ends well within 5 s of a Cancel.
+    int stopGraceMs = 3000;
 
     // Starts the queued tasks, at most maxRunning at once, in queue order;
     // returns at once. Every task that has not run yet is reported once by

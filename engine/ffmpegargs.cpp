@@ -70,9 +70,11 @@ QString fileLabel(const TaskInput& in) {
 } // namespace
 
 QStringList globalFlags() {
-    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
-            QStringLiteral("-progress"),    QStringLiteral("pipe:1"),   QStringLiteral("-stats_period"),
-            QStringLiteral("0.5")};
+    // Warnings and errors only, each line marked with its level, so that the
+    // log can be judged by what ffmpeg itself calls an error.
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),      QStringLiteral("-nostats"),
+            QStringLiteral("-loglevel"),    QStringLiteral("level+warning"), QStringLiteral("-progress"),
+            QStringLiteral("pipe:1"),       QStringLiteral("-stats_period"), QStringLiteral("0.5")};
 }
 
 QStringList splitOptions(const QString& text) {

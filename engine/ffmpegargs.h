@@ -36,10 +36,13 @@ struct TaskOutput {
     QString path;  // absolute
     QString muxer; // short name of the muxer ffmpeg will use ("mp4", "image2")
     TOutputOptions options;
+    bool muxerHoldsVideo = true;    // the muxer has a picture codec
+    bool muxerHasTimestamps = true; // false for single-picture formats
 };
 
-// The flags every run starts with: quiet banner, no keyboard, machine-readable
-// progress on stdout twice a second.
+// The flags every run starts with: quiet banner, no keyboard, warnings and
+// errors marked with their level, machine-readable progress on stdout twice a
+// second.
 QStringList globalFlags();
 
 // An option text (" -y -t 00:00:02.000") split at blanks.

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/parseutils.h>
 }
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr size_t MaxKeptLines = 200;
 constexpr qsizetype MaxKeptLineChars = 500;
 constexpr int SummaryErrorLines = 5;
 constexpr int SummaryOtherLines = 3;
+constexpr size_t FirstErrorLines = 3;
 
 // Calls onLine for every complete line in buffer+bytes and keeps the rest.
 template <typename F> void splitLines(QByteArray& buffer, const QByteArray& bytes, F onLine) {
@@ -66,14 +68,42 @@ bool isMeaningful(const QString& line) {
                                  "video:", "Conversion failed!", "Exiting normally", "Received signal"});
 }
 
-bool isWriteError(const QString& line) {
-    if (startsWithAny(line, {"Error writing trailer", "Error closing file", "av_interleaved_write_frame()"}))
+bool isWriteError(const QString& message) {
+    if (startsWithAny(message,
+                      {"Error writing trailer", "Error closing file", "av_interleaved_write_frame()"}))
         return true;
-    if (startsWithAny(line, {"Input #", "Output #"}))
-        return false; // these echo file names, which may hold any text
-    return line.endsWith(QLatin1String(": No space left on device")) ||
-           line.endsWith(QLatin1String(": Disk quota exceeded")) ||
-           line.endsWith(QLatin1String(": File too large"));
+    return message.endsWith(QLatin1String(": No space left on device")) ||
+           message.endsWith(QLatin1String(": Disk quota exceeded")) ||
+           message.endsWith(QLatin1String(": File too large"));
+}
+
+// The "[name @ 0x...] " prefixes in front of a message.
+const QRegularExpression& contextPrefixes() {
+    static const QRegularExpression re(QStringLiteral("^(?:\\[[^\\]]*\\] )*"));
+    return re;
+}
+
+// The level ffmpeg put after the context prefixes, -1 when there is none;
+// on success text loses the level.
+int takeLevel(QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^((?:\\[[^\\]]* @ 0x[0-9a-fA-F]+\\] "
+                       ")*)\\[(panic|fatal|error|warning|info|verbose|debug|trace)\\] "));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return -1;
+    static const QHash<QString, int> levels = {
+        {QStringLiteral("panic"), StderrLog::Panic}, {QStringLiteral("fatal"), StderrLog::Fatal},
+        {QStringLiteral("error"), StderrLog::Error}, {QStringLiteral("warning"), StderrLog::Warning},
+        {QStringLiteral("info"), StderrLog::Info},   {QStringLiteral("verbose"), StderrLog::Verbose},
+        {QStringLiteral("debug"), StderrLog::Debug}, {QStringLiteral("trace"), StderrLog::Trace}};
+    const int level = levels.value(m.captured(2), StderrLog::Info);
+    text = m.captured(1) + text.mid(m.capturedEnd(0));
+    return level;
+}
+
+bool isErrorLevel(int level) {
+    return level <= StderrLog::Error;
 }
 
 } // namespace
@@ -128,6 +158,18 @@ void ProgressParser::line(const QByteArray& text) {
     }
 }
 
+void StderrLog::setEchoedNames(const QStringList& names) {
+    // The line reader breaks at carriage returns too.
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]"));
+    echoes_.clear();
+    for (const QString& name : names) {
+        const QStringList pieces = name.split(breaks);
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            if (!pieces[i].trimmed().isEmpty())
+                echoes_ << pieces[i];
+    }
+}
+
 void StderrLog::feed(const QByteArray& bytes) {
     splitLines(partial_, bytes, [this](const QByteArray& text) { line(text); });
 }
@@ -138,44 +180,64 @@ void StderrLog::flush() {
     partial_.clear();
 }
 
-void StderrLog::line(QByteArray text) {
+void StderrLog::line(const QByteArray& bytes) {
     // Leading blanks stay: they mark the stream descriptions.
-    QString s = QString::fromUtf8(text);
+    QString s = QString::fromUtf8(bytes);
     while (!s.isEmpty() && s.back().isSpace())
         s.chop(1);
     if (s.trimmed().isEmpty())
         return;
-    if (writeError_.isEmpty() && isWriteError(s.trimmed()))
-        writeError_ = s;
+    const bool echo = std::any_of(echoes_.begin(), echoes_.end(),
+                                  [&](const QString& piece) { return s.startsWith(piece); });
+    Line l;
+    l.number = count_++;
+    const int level = echo ? -1 : takeLevel(s);
+    l.marked = level >= 0;
+    l.level = l.marked ? level : lastLevel_;
+    lastLevel_ = l.level;
     if (s.size() > MaxKeptLineChars)
         s.truncate(MaxKeptLineChars);
-    lines_.push_back(s);
+    l.text = s;
+    if (l.marked && isErrorLevel(l.level)) {
+        const QString message = s.mid(contextPrefixes().match(s).capturedLength());
+        if (writeError_.isEmpty() && isWriteError(message))
+            writeError_ = s;
+        if (firstErrors_.size() < FirstErrorLines)
+            firstErrors_.push_back(l);
+    }
+    lines_.push_back(l);
     if (lines_.size() > MaxKeptLines)
         lines_.pop_front();
 }
 
 QString StderrLog::summary() const {
-    static const QRegularExpression errorWords(
-        QStringLiteral(
-            "error|invalid|unknown|no such|not found|fail|cannot|can't|could not|couldn't|unable|"
-            "unsupported|not supported|denied|no space|exceed|too large|incorrect|mismatch|missing|"
-            "does not|doesn't|not allowed|unrecognized|impossible"),
-        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression address(QStringLiteral("\\[([^\\]@]*?) @ 0x[0-9a-fA-F]+\\]"));
 
-    QStringList meaningful, errors;
-    for (const QString& l : lines_) {
-        if (!isMeaningful(l))
+    std::vector<Line> errors, meaningful;
+    for (const Line& l : lines_) {
+        if (!isMeaningful(l.text))
             continue;
-        meaningful << l;
-        if (errorWords.match(l).hasMatch())
-            errors << l;
+        meaningful.push_back(l);
+        if (isErrorLevel(l.level))
+            errors.push_back(l);
     }
-    QStringList& chosen = errors.isEmpty() ? meaningful : errors;
-    const int keep = errors.isEmpty() ? SummaryOtherLines : SummaryErrorLines;
-    if (chosen.size() > keep)
-        chosen = chosen.mid(chosen.size() - keep);
-    for (QString& l : chosen)
-        l.replace(address, QStringLiteral("[\\1]"));
-    return chosen.join(QLatin1Char('\n'));
+    std::vector<Line> chosen;
+    if (errors.empty() && firstErrors_.empty()) {
+        const size_t keep = std::min<size_t>(meaningful.size(), SummaryOtherLines);
+        chosen.assign(meaningful.end() - static_cast<std::ptrdiff_t>(keep), meaningful.end());
+    } else {
+        const size_t keep = std::min<size_t>(errors.size(), SummaryErrorLines);
+        chosen.assign(errors.end() - static_cast<std::ptrdiff_t>(keep), errors.end());
+        // The first errors of the log come first, unless the tail holds them.
+        for (auto it = firstErrors_.rbegin(); it != firstErrors_.rend(); ++it)
+            if (chosen.empty() || it->number < chosen.front().number)
+                chosen.insert(chosen.begin(), *it);
+    }
+    QStringList texts;
+    for (const Line& l : chosen) {
+        QString t = l.text;
+        t.replace(address, QStringLiteral("[\\1]"));
+        texts << t;
+    }
+    return texts.join(QLatin1Char('\n'));
 }

@@ -9,6 +9,9 @@
 
 FfmpegRun::FfmpegRun(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
     killTimer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late; the kill must come on time.
+    killTimer_.setTimerType(Qt::PreciseTimer);
+    log_.setEchoedNames(setup_.fileNames);
     connect(&killTimer_, &QTimer::timeout, this, [this] { process_.kill(); });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &FfmpegRun::readProgress);
     connect(&process_, &QProcess::readyReadStandardError, this,

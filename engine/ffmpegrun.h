@@ -27,8 +27,11 @@ public:
         // Files the run must leave non-empty; a clean exit without them is a
         // failure (ffmpeg exits 0 when a full disk left nothing behind).
         QStringList outputFiles;
+        // The file names of the run: pieces of them after a line break, echoed
+        // by ffmpeg, are not read as lines of their own.
+        QStringList fileNames;
         int niceness = 0; // added to the child's nice value (lower priority only)
-        int graceMs = 5000;
+        int graceMs = 3000;
     };
 
     explicit FfmpegRun(Setup setup, QObject* parent = nullptr);

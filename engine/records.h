@@ -60,6 +60,9 @@ struct TTerminateInfo {
     bool finished = false; // ran to its end and was not stopped; true in the final report
     bool failed = false;   // ended because of an error
     QString errorText;
+    // A finished task whose output is kept but is not what was asked (much
+    // shorter than expected); "" otherwise. Shown once the job has ended.
+    QString warningText;
 };
 
 struct TFileStreamInfo {

@@ -4,9 +4,14 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+// The lowest video bit rate every encoder of the table accepts (bits per
+// second).
+constexpr qint64 MinVideoBitRate = 1000;
 
 // The MPEG-4 Part 2 encoder takes no time base denominator above 65535, so a
 // source whose rate needs one gets an explicit rate rounded to two decimals.
@@ -40,7 +45,10 @@ QString h264ElseMpeg4(bool hasH264, const SourceFacts& f) {
 
 QString codecOptions(const QString& outputName, const SourceFacts& facts) {
     const QString ext = fileExtension(outputName).toLower().trimmed();
-    const QString info = facts.infoText.toLower();
+    // Only the names of the container and codecs are searched: the
+    // description also holds the file's path, and a folder named "x264_clips"
+    // does not make a file H.264.
+    const QString info = facts.codecNames();
     const bool has264 = info.contains(QLatin1String("264"));
     QString out;
 
@@ -109,11 +117,14 @@ QString qualityOptions(const QString& sourceName, const QString& outputName, con
         return out + " -q:v 0 -q:a 0";
 
     // Same container kind: keep the source's video bit rate unless it is
-    // unknown or above the container's (an unknown container rate is -1).
+    // unknown or above the container's (an unknown container rate is -1). A
+    // rate below what the encoders take (ffmpeg hands libx264 whole kbit/s,
+    // so 428 bit/s becomes 0 and the encoder refuses to start) is raised to
+    // that minimum.
     if (facts.videoBitRate <= 0 || facts.videoBitRate > facts.containerBitRate)
         out += " -q:v 0";
     else
-        out += " -b:v " + QString::number(facts.videoBitRate);
+        out += " -b:v " + QString::number(std::max(facts.videoBitRate, MinVideoBitRate));
     if (hasListedExt(outputName, videoOutputExts))
         out += " -q:a 0";
     return out;

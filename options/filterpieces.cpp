@@ -11,22 +11,49 @@ QString volumePiece(const VolumeSetting& volume) {
     return ",volume=" + shortestDecimal(volume.value / 100.0);
 }
 
+namespace {
+
+// units / 10^decimals as a decimal text in its shortest form ("1.5025", "2").
+QString decimalText(qint64 units, int decimals) {
+    QString digits = QString::number(units).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    while (decimals > 0 && digits.endsWith(QLatin1Char('0'))) {
+        digits.chop(1);
+        --decimals;
+    }
+    if (digits.endsWith(QLatin1Char('.')))
+        digits.chop(1);
+    return digits;
+}
+
+} // namespace
+
 QString tempoPiece(const TempoSetting& tempo) {
-    if (!tempo.enabled || tempo.value == 100)
+    if (!tempo.enabled || tempo.value == 100 || tempo.value <= 0)
         return {};
-    // atempo takes factors between 0.5 and 2: larger changes chain factors of
-    // 2, smaller ones a factor of 0.5. The last factor is computed in floating
-    // point in the order written (601 gives 1.005).
-    const int t = tempo.value;
-    if (t > 600)
-        return ",atempo=2,atempo=2,atempo=2,atempo=" + shortestDecimal((t - 400) / 2.0 / 100);
-    if (t > 400)
-        return ",atempo=2,atempo=2,atempo=" + shortestDecimal((t - 200) / 2.0 / 100);
-    if (t > 200)
-        return ",atempo=2,atempo=" + shortestDecimal(t / 2.0 / 100);
-    if (t >= 50)
-        return ",atempo=" + shortestDecimal(t / 100.0);
-    return ",atempo=0.5,atempo=" + shortestDecimal((t + 50) / 100.0);
+    // atempo takes factors between 0.5 and 2; the chain's product is exactly
+    // the tempo / 100 that every computed length assumes. Factors of 2 (or
+    // 0.5) are taken while the rest is beyond the range; the rest, t / 100
+    // divided by 2^k (or multiplied), is written exactly from integers:
+    // t / (100 x 2^k) = t x 5^k / 10^(k+2).
+    const qint64 t = tempo.value;
+    QString piece;
+    int halvings = 0;
+    qint64 fives = 1;
+    while (t > 200 * (qint64(1) << halvings)) {
+        piece += QStringLiteral(",atempo=2");
+        ++halvings;
+        fives *= 5;
+    }
+    if (halvings > 0)
+        return piece + QStringLiteral(",atempo=") + decimalText(t * fives, halvings + 2);
+    qint64 rest = t;
+    while (rest * 2 < 100) {
+        piece += QStringLiteral(",atempo=0.5");
+        rest *= 2;
+    }
+    return piece + QStringLiteral(",atempo=") + decimalText(rest, 2);
 }
 
 QString transformPiece(const TransformFlags& flags) {

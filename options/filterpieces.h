@@ -24,7 +24,8 @@ struct TransformFlags {
 
 // ",volume=V/100" when changed to a value other than 100.
 QString volumePiece(const VolumeSetting& volume);
-// ",atempo=..." chained so that every factor stays within atempo's 0.5..2.
+// ",atempo=..." chained so that every factor stays within atempo's 0.5..2
+// and their product is exactly T/100 (800: ",atempo=2,atempo=2,atempo=2").
 QString tempoPiece(const TempoSetting& tempo);
 // ",hflip", ",vflip", ",transpose=1", ",transpose=2" in this order, as checked.
 QString transformPiece(const TransformFlags& flags);

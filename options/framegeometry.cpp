@@ -22,7 +22,7 @@ QString sizeText(const FrameSize& s) {
 
 FrameSize frameSizeRulePair(int w, int h, const QString& outputName, const SourceFacts& facts) {
     const QString ext = fileExtension(outputName).toLower();
-    const QString info = facts.infoText.toLower();
+    const QString info = facts.codecNames(); // never the path: a folder may be named "x264"
     if (ext == ".rm")
         return {upToMultipleOf4(w), upToMultipleOf4(h)};
     if (ext == ".wmv" && info.contains(QLatin1String("wmv")))

@@ -31,6 +31,14 @@ int overallPercentOf(const QVector<int>& taskPercent, int taskCount) {
     return static_cast<int>(roundHalfEven(static_cast<double>(sum) / static_cast<double>(taskCount)));
 }
 
+QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings) {
+    QStringList lines{QStringLiteral("Process is finished!")};
+    lines << warnings;
+    if (failedTasks > 0)
+        lines << QStringLiteral("%1 of %2 tasks failed.").arg(failedTasks).arg(taskCount);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void showUnhandledException(const std::exception& e) {
     ui().message(QString::fromUtf8(e.what()), QString::fromLatin1(kApplicationTitle), MsgIcon::Error);
 }
@@ -155,6 +163,9 @@ void Job::buildAndRun() {
 
     encoder.ThreadPriority = TFFEncoder::TThreadPriority::Normal;
     running_ = true;
+    taskCount_ = encoder.taskCount();
+    failedTasks_ = 0;
+    warnings_.clear();
     encoder.StartTask(3);
 
     JobState& state = runner_.state();
@@ -187,9 +198,12 @@ void Job::onProgress(QObject*, PProgressInfo info) {
 void Job::onTerminate(QObject*, const TTerminateInfo& info) {
     if (info.failed) {
         // The other tasks go on; the final report still comes.
+        ++failedTasks_;
         ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
         return;
     }
+    if (!info.warningText.isEmpty())
+        warnings_ << info.warningText;
     if (info.taskIndex < 0 && info.finished) {
         running_ = false;
         runner_.closeDialog();
@@ -204,7 +218,7 @@ void Job::onTerminate(QObject*, const TTerminateInfo& info) {
 
 void Job::endTimerFired() {
     endTimer_->stop();
-    ui().message("Process is finished!", "", MsgIcon::Warning);
+    ui().message(endOfJobText(failedTasks_, taskCount_, warnings_), "", MsgIcon::Warning);
     if (endAction)
         endAction();
 }

@@ -9,10 +9,12 @@
 //   start timer       clear the encoder's old tasks, build, StartTask(3),
 //                     reset the job state and show the progress dialog modally;
 //   OnProgress        per-task percentages averaged into the bar;
-//   OnTerminate       failed task: its error in a warning box; final report:
+//   OnTerminate       failed task: its error in a warning box; a finished
+//                     task's warning is kept for the end; final report:
 //                     close the dialog and, unless cancelled, enable the end
 //                     timer;
-//   end timer         "Process is finished!", then the workspace's end action.
+//   end timer         "Process is finished!" (with the kept warnings and how
+//                     many tasks failed), then the workspace's end action.
 //
 // Everything runs on the UI thread; the encoder delivers its events there
 // while the modal dialog's event loop runs.
@@ -23,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <exception>
@@ -50,6 +53,11 @@ int taskPercentOf(qint64 currentTime, qint64 totalTime);
 // The bar position: Round(sum of taskPercent / taskCount), halves to even;
 // 0 when there are no tasks.
 int overallPercentOf(const QVector<int>& taskPercent, int taskCount);
+
+// The end-of-job message: "Process is finished!", then each warning of a
+// finished task on a line of its own, then "N of M tasks failed." when any
+// task failed.
+QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings);
 
 // The handler of exceptions that reach no catch-all of their own (the batch
 // and merge start timers): the exception's message in an error box with the
@@ -157,4 +165,9 @@ private:
     QTimer* startTimer_;
     QTimer* endTimer_;
     bool running_ = false; // between StartTask and the final report
+    // Of the current run: its tasks, how many failed, the warnings of the
+    // finished ones.
+    int taskCount_ = 0;
+    int failedTasks_ = 0;
+    QStringList warnings_;
 };

@@ -10,10 +10,12 @@
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -262,7 +264,13 @@ protected:
         QObject::disconnect(connection);
     }
     bool waitForEndMessage() {
-        return media::waitUntil([&] { return ui.messageTexts().contains("Process is finished!"); }, 5000);
+        return media::waitUntil(
+            [&] {
+                const QStringList texts = ui.messageTexts();
+                return std::any_of(texts.begin(), texts.end(),
+                                   [](const QString& t) { return t.startsWith("Process is finished!"); });
+            },
+            5000);
     }
 
     ScriptedUi ui;
@@ -320,9 +328,59 @@ TEST_F(JobTest, FailedTaskIsReportedAndTheJobStillEnds) {
     EXPECT_FALSE(messages[0].text.isEmpty());
     EXPECT_EQ(messages[0].caption, "Korvanta");
     EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(messages[1].text, "Process is finished!");
+    EXPECT_TRUE(messages[0].text.startsWith("Writing bad.mp4 from ")) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains("no_such_encoder")) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[1].text, "Process is finished!\n1 of 2 tasks failed.");
     EXPECT_TRUE(QFileInfo(good).size() > 0) << "the other task went on";
     EXPECT_EQ(endActions, 1);
+}
+
+// A source whose index promises 20 s while its data ends after about a
+// quarter: converted whole, the task finishes, the file is kept, and the
+// end message says how long it is and how long it should have been.
+TEST_F(JobTest, ShortOutputEndsWithAWarningNamingTheFileAndBothLengths) {
+    const QString full =
+        media::fixture("h264_20s_160x120.mkv", {"-f", "lavfi", "-i", "testsrc=d=20:s=160x120:r=25", "-c:v",
+                                                "libx264", "-preset", "ultrafast", "-g", "25"});
+    ASSERT_FALSE(full.isEmpty());
+    const QString truncated = out + "/truncated.mkv";
+    ASSERT_TRUE(QFile::copy(full, truncated));
+    QFile file(truncated);
+    ASSERT_TRUE(file.resize(file.size() / 4));
+    const QString output = out + "/whole.mp4";
+    job->build = buildTasks({{truncated, "", " -y -c:v libx264 -preset ultrafast", output}});
+    runJob();
+    ASSERT_TRUE(waitForEndMessage());
+
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(" | ").toStdString();
+    const UiCall end = ui.messages().first();
+    const QRegularExpression expected(
+        "^Process is finished!\\nwhole\\.mp4 is 00:00:0(\\d\\.\\d{3}) long; 00:00:20\\.000 was expected\\. "
+        "The source may be damaged or shorter than it says\\.$");
+    const QRegularExpressionMatch m = expected.match(end.text);
+    ASSERT_TRUE(m.hasMatch()) << end.text.toStdString();
+    EXPECT_EQ(end.icon, MsgIcon::Warning);
+    const double written = m.captured(1).toDouble();
+    EXPECT_NEAR(media::probeDuration(output), written, 0.3) << "the file is kept as written";
+    EXPECT_LT(written, 10.0);
+}
+
+TEST(EndOfJob, SaysWhatDidNotGoAsAsked) {
+    const struct {
+        int failed;
+        int total;
+        QStringList warnings;
+        const char* text;
+    } rows[] = {
+        {0, 1, {}, "Process is finished!"},
+        {0, 80, {}, "Process is finished!"},
+        {1, 1, {}, "Process is finished!\n1 of 1 tasks failed."},
+        {3, 80, {}, "Process is finished!\n3 of 80 tasks failed."},
+        {0, 2, {"a.mp4 is short", "b.mp4 is short"}, "Process is finished!\na.mp4 is short\nb.mp4 is short"},
+        {1, 2, {"a.mp4 is short"}, "Process is finished!\na.mp4 is short\n1 of 2 tasks failed."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(endOfJobText(row.failed, row.total, row.warnings), QString::fromUtf8(row.text)) << row.text;
 }
 
 TEST_F(JobTest, CancelClosesTheDialogWithoutEndMessage) {

@@ -17,6 +17,9 @@ namespace {
 SourceFacts h264Source(int width = 1280, int height = 720) {
     SourceFacts f;
     f.infoText = "File: /v/clip.mp4\nStream #0:0: Video: h264 (High)\nStream #0:1: Audio: aac";
+    f.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    f.videoCodec = "h264";
+    f.audioCodec = "aac";
     f.loaded = true;
     f.width = width;
     f.height = height;

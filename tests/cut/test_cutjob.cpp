@@ -13,6 +13,9 @@ namespace {
 SourceFacts h264Source() {
     SourceFacts f;
     f.infoText = "File: /v/clip.mp4\nStream #0:0: Video: h264 (High)\nStream #0:1: Audio: aac";
+    f.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    f.videoCodec = "h264";
+    f.audioCodec = "aac";
     f.loaded = true;
     f.width = 1280;
     f.height = 720;
@@ -171,6 +174,19 @@ TEST(CutJob, TimesFollowRangeMotionAndRounding) {
         EXPECT_EQ(t.start, r.start) << r.begin << "/" << r.beginMax << " of " << r.duration;
         EXPECT_EQ(t.length, r.length) << r.begin << ".." << r.end << " motion " << r.motion.value;
     }
+}
+
+// Every time of a range is computed from the source's length; without one
+// the job is refused with a message naming the file.
+TEST(CutJob, SourceOfUnknownLengthIsRefused) {
+    const std::pair<qint64, const char*> rows[] = {
+        {-1, "The length of clip one.h264 is unknown, so a range cannot be cut from it."},
+        {0, "The length of clip one.h264 is unknown, so a range cannot be cut from it."},
+        {1, ""},
+        {10'000'000, ""},
+    };
+    for (const auto& [duration, text] : rows)
+        EXPECT_EQ(cutSourceProblem("/v/clip one.h264", duration), QString::fromUtf8(text)) << duration;
 }
 
 TEST(CutJob, UnbuildableSettingsThrow) {

@@ -282,6 +282,10 @@ TEST_F(CutPageTest, ChecksBeforeTheSaveDialog) {
         QString text;
         QString caption;
     };
+    const QString rawH264 =
+        media::fixture("raw_h264_160x120.h264", {"-f", "lavfi", "-i", "testsrc=d=1:s=160x120:r=25", "-c:v",
+                                                 "libx264", "-preset", "ultrafast"});
+    ASSERT_FALSE(rawH264.isEmpty());
     const QString textAvi = dir + "/broken.avi";
     {
         QFile f(textAvi);
@@ -302,6 +306,9 @@ TEST_F(CutPageTest, ChecksBeforeTheSaveDialog) {
              page->radio_crop_cut->click();
          },
          "Please set cropping area!", "Error"},
+        // A raw stream tells no length: no range can be computed from it.
+        {"LengthUnknown", [&] { load(rawH264); },
+         "The length of raw_h264_160x120.h264 is unknown, so a range cannot be cut from it.", "Error"},
     };
     for (const Row& r : rows) {
         r.setup();

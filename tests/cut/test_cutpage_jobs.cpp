@@ -237,7 +237,7 @@ TEST_F(CutPageTest, FailuresWhileBuildingOrRunningAreReported) {
          [] {},
          dir + "/no/such/folder/out.mp4",
          [] {},
-         {"*", "Process is finished!"},
+         {"*", "Process is finished!\n1 of 1 tasks failed."},
          {"Korvanta", ""},
          {MsgIcon::Warning, MsgIcon::Warning},
          1},

@@ -8,6 +8,7 @@
 #include "test_encoder_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -87,14 +88,21 @@ TEST_F(EncoderTest, UnknownEncoderFailsWithFfmpegsReasonAndTheOthersGoOn) {
     const TTerminateInfo failed = log.reportOf(bad);
     EXPECT_TRUE(failed.failed);
     EXPECT_FALSE(failed.finished);
-    EXPECT_EQ(failed.errorText, "Unknown encoder 'foo'");
+    // The reason as ffmpeg gave it, without its level, after the files.
+    EXPECT_EQ(failed.errorText, "Writing bad.mp4 from " + QFileInfo(media::h264Aac()).fileName() +
+                                    " failed:\nUnknown encoder 'foo'");
     EXPECT_TRUE(log.reportOf(good).finished);
     EXPECT_EQ(log.terminates.back().taskIndex, -1);
     EXPECT_TRUE(log.terminates.back().finished);
     EXPECT_EQ(media::probeStreamCount(dir + "/good.mp4", "video"), 1);
 }
 
-TEST_F(EncoderTest, StopMidRunEndsEveryTaskAndKeepsWhatWasWritten) {
+TEST_F(EncoderTest, StopMidRunEndsEveryTaskAndLeavesTheOldFiles) {
+    {
+        QFile old(dir + "/b.mp4");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
     addRealTimeTask("a.mp4");
     addRealTimeTask("b.mp4");
     EventLog log(encoder);
@@ -116,12 +124,13 @@ TEST_F(EncoderTest, StopMidRunEndsEveryTaskAndKeepsWhatWasWritten) {
     }
     EXPECT_EQ(log.terminates.back().taskIndex, -1);
     EXPECT_TRUE(processesWithArgument(dir).empty());
-    // ffmpeg finished the files it was writing: they play, shorter than the source.
-    for (const char* name : {"/a.mp4", "/b.mp4"}) {
-        const double seconds = media::probeDuration(dir + name);
-        EXPECT_GT(seconds, 0.2) << name;
-        EXPECT_LT(seconds, 9.0) << name;
-    }
+    // Nothing half-written takes an output's name; a file of that name stays
+    // as it was, and no temporary file is left.
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a.mp4"));
+    QFile old(dir + "/b.mp4");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"b.mp4"});
 }
 
 TEST_F(EncoderTest, NeverMoreThanMaxRunAtOnceAndTheyStartInQueueOrder) {
@@ -141,7 +150,7 @@ TEST_F(EncoderTest, NeverMoreThanMaxRunAtOnceAndTheyStartInQueueOrder) {
             size_t now = 0;
             for (int i = 0; i < 5; ++i) {
                 const std::vector<qint64> pids =
-                    processesWithArgument(dir + QStringLiteral("/q%1.mp4").arg(i));
+                    processesWithArgument(dir + QStringLiteral("/.q%1.krv-").arg(i));
                 now += pids.size();
                 if (!pids.empty() && !firstSeen.count(i))
                     firstSeen[i] = {round, pids.front()};
@@ -262,10 +271,11 @@ TEST_F(EncoderTest, KillingTheProgramLeavesNoFfmpegBehind) {
         },
         30000));
     ASSERT_EQ(child.state(), QProcess::Running);
-    ASSERT_EQ(processesWithArgument(output).size(), 1u) << "the child's ffmpeg runs";
+    const QString written = dir + "/.held-by-killed-program.krv-"; // its temporary name
+    ASSERT_EQ(processesWithArgument(written).size(), 1u) << "the child's ffmpeg runs";
 
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_TRUE(media::waitUntil([&] { return processesWithArgument(output).empty(); }, 5000))
+    EXPECT_TRUE(media::waitUntil([&] { return processesWithArgument(written).empty(); }, 5000))
         << "an ffmpeg outlived the program";
 }

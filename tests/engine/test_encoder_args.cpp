@@ -64,9 +64,11 @@ TEST(EncoderArguments, FlagsInputsAndOutputsInOrder) {
                                {output("/o/out:1.mp4", "mp4", " -y  -t 00:00:02.000 -c:v libx264"),
                                 output("/o/sound.wav", "wav", " -vn")},
                                args, error));
-    EXPECT_EQ(args,
-              split("-hide_banner|-nostdin|-nostats|-progress|pipe:1|-stats_period|0.5|-ss|00:00:05.000|-i|"
-                    "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
+    EXPECT_EQ(
+        args,
+        split("-hide_banner|-nostdin|-nostats|-loglevel|level+warning|-progress|pipe:1|-stats_period|0.5|"
+              "-ss|00:00:05.000|-i|"
+              "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
 }
 
 // A '%' in a plain name never reaches an image muxer or demuxer as a pattern.
@@ -321,20 +323,24 @@ TEST(EncoderProgress, OlderKeysAndGarbage) {
     EXPECT_EQ(parser.info().currentTime, 4'000'000);
 }
 
-// What ffmpeg wrote for a filter it does not know (addresses as printed).
+// What ffmpeg wrote for a filter it does not know, with its levels
+// (addresses as printed).
 static const QByteArray filterFailure =
-    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
-    "  Duration: 00:00:02.00, start: 0.000000, bitrate: 347 kb/s\n"
-    "  Stream #0:0[0x1](und): Video: h264 (Constrained Baseline), yuv420p, 160x120, 25 fps\n"
-    "Stream mapping:\n"
-    "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
-    "[AVFilterGraph @ 0x56109bd87140] No such filter: 'foo'\n"
-    "Error reinitializing filters!\n"
-    "Failed to inject frame into filter network: Invalid argument\n"
-    "Error while processing the decoded data for stream #0:0\n"
-    "[aac @ 0x56109b826400] Qavg: 102.568\n"
-    "[aac @ 0x56109b826400] 2 frames left in the queue on closing\n"
-    "Conversion failed!\n";
+    "[AVFilterGraph @ 0x56109bd87140] [error] No such filter: 'foo'\n"
+    "[error] Error reinitializing filters!\n"
+    "[error] Failed to inject frame into filter network: Invalid argument\n"
+    "[error] Error while processing the decoded data for stream #0:0\n"
+    "[aac @ 0x56109b826400] [warning] 2 frames left in the queue on closing\n"
+    "[info] Conversion failed!\n";
+
+// What ffmpeg wrote when libx264 refused a bit rate: the encoder's own line
+// is the reason, the rest is the summary.
+static const QByteArray encoderFailure =
+    "[libx264 @ 0x556be88a0080] [warning] Bitrate 428 is extremely low, maybe you mean 428k\n"
+    "[libx264 @ 0x556be88a0080] [error] bitrate not specified\n"
+    "[error] Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - "
+    "maybe incorrect parameters such as bit_rate, rate, width or height\n"
+    "[info] Conversion failed!\n";
 
 TEST(EncoderLog, SummaryKeepsTheLinesThatSayWhatWentWrong) {
     struct Row {
@@ -346,14 +352,20 @@ TEST(EncoderLog, SummaryKeepsTheLinesThatSayWhatWentWrong) {
          "[AVFilterGraph] No such filter: 'foo'\nError reinitializing filters!\n"
          "Failed to inject frame into filter network: Invalid argument\n"
          "Error while processing the decoded data for stream #0:0"},
-        {"unknown encoder",
-         "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n  Metadata:\n    encoder : Lavf59\r\n"
-         "Unknown encoder 'foo'\n",
-         "Unknown encoder 'foo'"},
-        {"no error words",
-         "Input #0, wav, from 'x':\nline one\n[mp3 @ 0xabc] line two\nline three\nline four",
-         "[mp3] line two\nline three\nline four"},
-        {"only noise", "Input #0, wav, from 'x':\n  Stream #0:0: Audio\nConversion failed!\n", ""},
+        {"encoder's own complaint first", encoderFailure,
+         "[libx264] bitrate not specified\nError initializing output stream 0:0 -- Error while opening "
+         "encoder "
+         "for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height"},
+        {"unknown encoder", "[error] Unknown encoder 'foo'\r\n", "Unknown encoder 'foo'"},
+        {"a fatal line counts as an error", "[warning] odd\n[fatal] gave up\n[warning] later\n", "gave up"},
+        {"error words in warnings are no errors",
+         "[warning] line one\n[mp3 @ 0xabc] [warning] invalid line two\n[warning] line three\n"
+         "[warning] line four",
+         "[mp3] invalid line two\nline three\nline four"},
+        {"lines without a level, as a crash leaves them", "about to crash\n", "about to crash"},
+        {"a line without a level continues an error", "[error] Cannot open /v/a\nb.mp4: No such file\n",
+         "Cannot open /v/a\nb.mp4: No such file"},
+        {"only noise", "[info] Conversion failed!\n", ""},
     };
     for (const Row& row : rows) {
         StderrLog log;
@@ -364,15 +376,35 @@ TEST(EncoderLog, SummaryKeepsTheLinesThatSayWhatWentWrong) {
     }
 }
 
-TEST(EncoderLog, WriteErrorsAreSeenInAnyLine) {
+// The first errors are the reason; the last ones the consequence. Both are
+// kept however long the log between them is.
+TEST(EncoderLog, SummaryKeepsTheFirstErrorsAfterALongLog) {
+    StderrLog log;
+    log.feed("[libx264 @ 0x1] [error] the real reason\n");
+    for (int i = 0; i < 1000; ++i)
+        log.feed("[h264 @ 0x2] [warning] chatter\n");
+    for (int i = 0; i < 20; ++i)
+        log.feed(QByteArray("[error] consequence ") + QByteArray::number(i) + "\n");
+    log.flush();
+    // The first three errors, then the last five.
+    EXPECT_EQ(log.summary(), "[libx264] the real reason\nconsequence 0\nconsequence 1\nconsequence 15\n"
+                             "consequence 16\nconsequence 17\nconsequence 18\nconsequence 19");
+}
+
+TEST(EncoderLog, WriteErrorsAreSeenInErrorLinesOnly) {
     const std::pair<const char*, bool> rows[] = {
-        {"Error writing trailer of /m/out.mp3: No space left on device", true},
-        {"Error closing file /m/out.mp3: No space left on device", true},
-        {"av_interleaved_write_frame(): Disk quota exceeded", true},
-        {"[mp4 @ 0x1] something: No space left on device", true},
-        {"Input #0, mov, from '/v/x: No space left on device':", false},
-        {"Output #0, mp4, to '/o/a: No space left on device':", false},
-        {"[libx264 @ 0x1] kb/s:117.34", false},
+        {"[error] Error writing trailer of /m/out.mp3: No space left on device", true},
+        {"[error] Error closing file /m/out.mp3: No space left on device", true},
+        {"[fatal] av_interleaved_write_frame(): Disk quota exceeded", true},
+        {"[mp4 @ 0x1] [error] something: No space left on device", true},
+        {"[mp4 @ 0x1] [error] something: File too large", true},
+        // Not marked as errors by ffmpeg: text that merely says so.
+        {"Error writing trailer of /m/out.mp3: No space left on device", false},
+        {"[warning] Error writing trailer of x: No space left on device", false},
+        {"[info] Input #0, mov, from '/v/x: No space left on device':", false},
+        {"[info] Output #0, mp4, to '/o/a\nError writing trailer of b: No space left on device':", false},
+        {"[error] Input #0: unknown", false},
+        {"[libx264 @ 0x1] [info] kb/s:117.34", false},
     };
     for (const auto& [line, isError] : rows) {
         StderrLog log;
@@ -382,9 +414,32 @@ TEST(EncoderLog, WriteErrorsAreSeenInAnyLine) {
 
     // The first one is kept even after the tail has moved on.
     StderrLog log;
-    log.feed("Error writing trailer of /m/a.wav: No space left on device\n");
+    log.feed("[error] Error writing trailer of /m/a.wav: No space left on device\n");
     for (int i = 0; i < 100000; ++i)
         log.feed("[debug] a chatty line\n");
     EXPECT_EQ(log.writeError(), "Error writing trailer of /m/a.wav: No space left on device");
     EXPECT_LE(log.tail().size(), 200u);
+}
+
+// A source named with a line break and a forged level after it: ffmpeg
+// echoes the name in a message, and the piece after the break starts a line
+// of its own. That piece continues the message; it is not ffmpeg's error.
+TEST(EncoderLog, ALineBreakInANameForgesNoError) {
+    const QString name =
+        QStringLiteral("/v/a\n[error] Error writing trailer of b: No space left on device.mp4");
+    StderrLog log;
+    log.setEchoedNames({QStringLiteral("/o/out.mp4"), name});
+    log.feed("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x1] [warning] stream 1, timescale not set for /v/a\n"
+             "[error] Error writing trailer of b: No space left on device.mp4\n");
+    log.flush();
+    EXPECT_TRUE(log.writeError().isEmpty()) << log.writeError().toStdString();
+    EXPECT_FALSE(log.summary().contains("[warning]"));
+    ASSERT_EQ(log.tail().size(), 2u);
+    EXPECT_EQ(log.tail().back().level, StderrLog::Warning);
+    EXPECT_FALSE(log.tail().back().marked);
+
+    // Without the name the same line is ffmpeg's own.
+    StderrLog plain;
+    plain.feed("[error] Error writing trailer of b: No space left on device.mp4\n");
+    EXPECT_EQ(plain.writeError(), "Error writing trailer of b: No space left on device.mp4");
 }

@@ -8,6 +8,7 @@
 #include "support/media.h"
 #include "test_encoder_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,28 +25,34 @@ namespace {
 // argument is the output file.
 const char* fakeScript = R"(#!/bin/sh
 if [ "$2" = "-version" ]; then echo "ffmpeg version fake"; exit 0; fi
-mode=""; prev=""; out=""
+mode=""; prev=""; out=""; in=""
 for a in "$@"; do
   if [ "$prev" = "-fake" ]; then mode="$a"; fi
+  if [ "$prev" = "-i" ]; then in="$a"; fi
   prev="$a"; out="$a"
 done
+done_() { printf 'frame=%s\nout_time_us=%s\nprogress=end\n' "$1" "$2"; }
 case "$mode" in
   crash) echo "about to crash" >&2; kill -s SEGV $$ ;;
-  empty) : > "$out"; exit 0 ;;
-  nooutput) exit 0 ;;
-  writeerror) echo data > "$out"; echo "Error writing trailer of $out: No space left on device" >&2; exit 0 ;;
-  fail) echo "[libfoo @ 0x55d5aa] Something is wrong here" >&2; echo "Conversion failed!" >&2; exit 1 ;;
+  empty) : > "$out"; done_ 0 0; exit 0 ;;
+  nooutput) done_ 50 2000000; exit 0 ;;
+  writeerror) echo data > "$out"; echo "[error] Error writing trailer of $out: No space left on device" >&2
+    done_ 50 2000000; exit 0 ;;
+  fail) echo "[libfoo @ 0x55d5aa] [error] Something is wrong here" >&2; echo "[info] Conversion failed!" >&2
+    exit 1 ;;
   garbage)
     head -c 300000 /dev/urandom; head -c 300000 /dev/urandom >&2
-    printf '\nout_time_us=N/A\nprogress=continue\nout_time_us=-5\nprogress=continue\nout_time_us=7000\nprogress=end\n'
+    printf '\nout_time_us=N/A\nprogress=continue\nout_time_us=-5\nprogress=continue\nframe=3\nout_time_us=7000\nprogress=end\n'
     echo data > "$out"; exit 0 ;;
+  noframes) echo data > "$out"; done_ 0 0; exit 0 ;;
+  short) echo data > "$out"; done_ 20 800000; exit 0 ;;
+  echoname) echo "[h264 @ 0x1] [warning] odd timestamps in $in" >&2; echo data > "$out"; done_ 50 2000000; exit 0 ;;
   stubborn) trap '' TERM; echo data > "$out"; while :; do sleep 0.05; done ;;
   slow) trap 'echo data > "$out"; exit 255' TERM
     while :; do printf 'out_time_us=1000\nprogress=continue\n'; sleep 0.1 & wait $!; done ;;
-  *) echo data > "$out"; exit 0 ;;
+  *) echo data > "$out"; done_ 50 2000000; exit 0 ;;
 esac
 )";
-
 QString makeFake(const QString& dir, const QByteArray& script) {
     QFile f(dir + "/ffmpeg");
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -72,6 +79,20 @@ protected:
         return t;
     }
 
+    // Temporary outputs left in the folder.
+    QStringList temporaryFiles() const {
+        return QDir(dir).entryList({QStringLiteral(".*.krv-*")}, QDir::Files | QDir::Hidden);
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name) {
+        QFile f(dir + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
     QString dir;
     QString source;
     TFFEncoder encoder;
@@ -94,6 +115,8 @@ TEST_F(FakeEncoderTest, OutcomeOfEachWayARunCanEnd) {
         {"writeerror", false, true, ": No space left on device"},
         {"fail", false, true, "[libfoo] Something is wrong here"},
         {"garbage", true, false, ""},
+        {"noframes", false, true, "noframes.mp4 holds no picture"},
+        {"short", true, false, ""},
     };
     for (const Row& row : rows)
         addTask(row.mode, QString::fromUtf8(row.mode) + ".mp4");
@@ -112,7 +135,22 @@ TEST_F(FakeEncoderTest, OutcomeOfEachWayARunCanEnd) {
         EXPECT_TRUE(info.errorText.contains(QString::fromUtf8(rows[i].errorText)))
             << rows[i].mode << ": " << info.errorText.toStdString();
         EXPECT_EQ(info.errorText.isEmpty(), !rows[i].failed) << rows[i].mode;
+        // A failure names the files it was working on, never the temporary one.
+        if (rows[i].failed) {
+            EXPECT_TRUE(info.errorText.startsWith(QStringLiteral("Writing %1.mp4 from ").arg(rows[i].mode)))
+                << info.errorText.toStdString();
+            EXPECT_FALSE(info.errorText.contains(".krv-")) << info.errorText.toStdString();
+            EXPECT_FALSE(info.errorText.contains("[error]")) << info.errorText.toStdString();
+        }
+        EXPECT_EQ(QFileInfo::exists(dir + "/" + rows[i].mode + ".mp4"), rows[i].finished) << rows[i].mode;
     }
+    // Shorter than asked: finished, kept, and said so with both lengths.
+    EXPECT_EQ(log.reportOf(6).warningText,
+              "garbage.mp4 is 00:00:00.007 long; 00:00:02.000 was expected. The source may be damaged or "
+              "shorter than it says.");
+    EXPECT_TRUE(log.reportOf(8).warningText.startsWith("short.mp4 is 00:00:00.800 long; 00:00:02.000"));
+    EXPECT_TRUE(log.reportOf(0).warningText.isEmpty());
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(' ').toStdString();
     // The garbage run still gave progress, never negative.
     bool garbageProgress = false;
     for (const EventLog::Progress& p : log.progress) {
@@ -135,7 +173,7 @@ TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
     EventLog log(encoder);
     encoder.StartTask(2);
     ASSERT_TRUE(media::waitUntil([&] { return !log.progress.empty(); }, 10000));
-    const std::vector<qint64> stubborn = processesWithArgument(dir + "/stubborn.mp4");
+    const std::vector<qint64> stubborn = processesWithArgument(dir + "/.stubborn.");
     ASSERT_EQ(stubborn.size(), 1u);
     // The lower priority reached the child as its nice value (field 19).
     QFile stat(QStringLiteral("/proc/%1/stat").arg(stubborn[0]));
@@ -157,10 +195,13 @@ TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
     }
     EXPECT_EQ(log.terminates.back().taskIndex, -1);
     EXPECT_TRUE(log.terminates.back().finished);
-    EXPECT_TRUE(processesWithArgument(dir + "/stubborn.mp4").empty());
-    EXPECT_TRUE(processesWithArgument(dir + "/slow.mp4").empty());
-    EXPECT_TRUE(QFileInfo(dir + "/slow.mp4").size() > 0) << "SIGTERM let it finish its file";
+    EXPECT_TRUE(processesWithArgument(dir + "/.stubborn.").empty());
+    EXPECT_TRUE(processesWithArgument(dir + "/.slow.").empty());
+    // A stopped task leaves no output behind, under either name.
+    EXPECT_FALSE(QFileInfo::exists(dir + "/slow.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/stubborn.mp4"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/never.mp4"));
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(' ').toStdString();
 
     // Nothing is left to run: a new start only gives the final report, later.
     log.terminates.clear();
@@ -218,7 +259,7 @@ TEST_F(FakeEncoderTest, AnFfmpegThatCannotStartFailsItsTask) {
     ASSERT_TRUE(log.waitFinal(10000));
     const TTerminateInfo info = log.reportOf(0);
     EXPECT_TRUE(info.failed);
-    EXPECT_TRUE(info.errorText.startsWith("Cannot start ffmpeg")) << info.errorText.toStdString();
+    EXPECT_TRUE(info.errorText.contains("\nCannot start ffmpeg")) << info.errorText.toStdString();
 }
 
 TEST_F(FakeEncoderTest, LoadLibrariesNeedsARunnableFfmpeg) {
@@ -242,4 +283,94 @@ TEST_F(FakeEncoderTest, LoadLibrariesNeedsARunnableFfmpeg) {
         EXPECT_TRUE(TFFEncoder::librariesLoaded());
         EXPECT_EQ(TFFEncoder::ffmpegPath(), dir + "/ffmpeg");
     }
+}
+
+// Cancel ends a task that ignores SIGTERM well within 5 s with the grace the
+// encoder starts with.
+TEST_F(FakeEncoderTest, CancelEndsAStubbornTaskWithinFiveSeconds) {
+    addTask("stubborn", "stubborn.mp4");
+    EventLog log(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(media::waitUntil([&] { return !processesWithArgument(dir + "/.stubborn").empty(); }, 10000));
+    QElapsedTimer timer;
+    timer.start();
+    encoder.stopTasks(true);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_GE(elapsed, 2000) << "it had a grace period first";
+    EXPECT_FALSE(encoder.isWorking());
+    EXPECT_TRUE(processesWithArgument(dir + "/.stubborn").empty());
+    EXPECT_FALSE(log.reportOf(0).failed);
+}
+
+// A file of the output's name is replaced only by a whole new one: a run
+// that wrote nothing, failed or was stopped leaves it as it was, and never
+// counts it as its own output.
+TEST_F(FakeEncoderTest, AnExistingOutputIsReplacedOnlyByAWholeNewOne) {
+    const struct {
+        const char* mode;
+        const char* options;
+        bool replaced;
+        const char* errorText;
+    } rows[] = {
+        {"ok", " -y", true, ""},
+        {"nooutput", " -y", false, "The output file was not written: "},
+        {"empty", " -y", false, "The output file is empty: "},
+        {"fail", " -y", false, "[libfoo] Something is wrong here"},
+        {"noframes", " -y", false, "holds no picture"},
+        {"ok", "", false, "already exists"},
+    };
+    int i = 0;
+    for (const auto& row : rows) {
+        const QString name = QStringLiteral("out%1.mp4").arg(i++);
+        writeFile(name, "old");
+        const int t = encoder.AddTask(source, TInputOptions{});
+        ASSERT_EQ(encoder.SetOutput(t, dir + "/" + name,
+                                    outputOptions(QString::fromUtf8(row.options) + " -fake " + row.mode)),
+                  0);
+    }
+    EventLog log(encoder);
+    encoder.StartTask(3);
+    ASSERT_TRUE(log.waitFinal(10000));
+    i = 0;
+    for (const auto& row : rows) {
+        const QString name = QStringLiteral("out%1.mp4").arg(i);
+        const TTerminateInfo info = log.reportOf(i++);
+        EXPECT_EQ(info.finished, row.replaced) << row.mode;
+        EXPECT_EQ(readFile(name), row.replaced ? QByteArray("data\n") : QByteArray("old")) << row.mode;
+        EXPECT_TRUE(info.errorText.contains(QString::fromUtf8(row.errorText)))
+            << info.errorText.toStdString();
+        if (!row.replaced) {
+            EXPECT_TRUE(info.errorText.contains(name)) << info.errorText.toStdString();
+        }
+    }
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(' ').toStdString();
+
+    // Stopped while writing: the old file stays too.
+    encoder.ClearTasks();
+    writeFile("stopped.mp4", "old");
+    addTask("slow", "stopped.mp4");
+    EventLog stopLog(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(media::waitUntil([&] { return !stopLog.progress.empty(); }, 10000));
+    encoder.stopTasks(true);
+    EXPECT_EQ(readFile("stopped.mp4"), QByteArray("old"));
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(' ').toStdString();
+}
+
+// A source whose name holds a line break and, after it, what looks like
+// ffmpeg's own write error: echoed in a warning, it fails nothing.
+TEST_F(FakeEncoderTest, ALineBreakInASourceNameForgesNoWriteError) {
+    const QString forged = dir + "/a\n[error] Error writing trailer of b: No space left on device.mp4";
+    ASSERT_TRUE(QFile::copy(source, forged));
+    const int t = encoder.AddTask(forged, TInputOptions{});
+    ASSERT_GE(t, 0) << encoder.lastError().toStdString();
+    ASSERT_EQ(encoder.SetOutput(t, dir + "/out.mp4", outputOptions(" -y -fake echoname")), 0);
+    EventLog log(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(log.waitFinal(10000));
+    const TTerminateInfo info = log.reportOf(0);
+    EXPECT_TRUE(info.finished) << info.errorText.toStdString();
+    EXPECT_FALSE(info.failed);
+    EXPECT_EQ(readFile("out.mp4"), QByteArray("data\n"));
 }

@@ -25,17 +25,21 @@ TEST(FilterPieces, VolumeIsTheFactorOfTheChangedValue) {
 
 TEST(FilterPieces, TempoChainsAtempoWithinItsRange) {
     const PercentRow rows[] = {
-        {true, 800, ",atempo=2,atempo=2,atempo=2,atempo=2"},
-        {true, 601, ",atempo=2,atempo=2,atempo=2,atempo=1.005"},
-        {true, 600, ",atempo=2,atempo=2,atempo=2"},
-        {true, 401, ",atempo=2,atempo=2,atempo=1.005"},
+        {true, 800, ",atempo=2,atempo=2,atempo=2"},
+        {true, 799, ",atempo=2,atempo=2,atempo=1.9975"},
+        {true, 601, ",atempo=2,atempo=2,atempo=1.5025"},
+        {true, 600, ",atempo=2,atempo=2,atempo=1.5"},
+        {true, 401, ",atempo=2,atempo=2,atempo=1.0025"},
+        {true, 400, ",atempo=2,atempo=2"},
         {true, 333, ",atempo=2,atempo=1.665"},
         {true, 201, ",atempo=2,atempo=1.005"},
         {true, 200, ",atempo=2"},
         {true, 150, ",atempo=1.5"},
         {true, 50, ",atempo=0.5"},
-        {true, 49, ",atempo=0.5,atempo=0.99"},
-        {true, 20, ",atempo=0.5,atempo=0.7"},
+        {true, 49, ",atempo=0.5,atempo=0.98"},
+        {true, 25, ",atempo=0.5,atempo=0.5"},
+        {true, 21, ",atempo=0.5,atempo=0.5,atempo=0.84"},
+        {true, 20, ",atempo=0.5,atempo=0.5,atempo=0.8"},
         {true, 100, ""},
         {false, 150, ""},
     };
@@ -43,31 +47,42 @@ TEST(FilterPieces, TempoChainsAtempoWithinItsRange) {
         EXPECT_EQ(tempoPiece({row.enabled, row.value}), QString::fromLatin1(row.expected)) << row.value;
 }
 
+// A decimal factor as an exact fraction: digits / 10^decimals.
+struct Fraction {
+    qint64 num = 0;
+    qint64 den = 1;
+};
+bool parseDecimal(const QString& text, Fraction& out) {
+    const qsizetype dot = text.indexOf('.');
+    const QString digits = dot < 0 ? text : text.left(dot) + text.mid(dot + 1);
+    bool ok = false;
+    out.num = digits.toLongLong(&ok);
+    out.den = 1;
+    for (qsizetype i = 0; dot >= 0 && i < text.size() - dot - 1; ++i)
+        out.den *= 10;
+    return ok && !digits.isEmpty();
+}
+
 // Over the whole range of the field every factor stays within atempo's
-// 0.5..2, and their product is the overall factor of each band.
-TEST(FilterPieces, TempoFactorsMultiplyToTheBandFactor) {
+// 0.5..2, and the product of the factors is exactly tempo / 100 (the factor
+// every computed length assumes), compared as fractions, not floating point.
+TEST(FilterPieces, TempoFactorsMultiplyToExactlyTheTempo) {
     for (int t = 20; t <= 800; ++t) {
         if (t == 100)
             continue;
         const QString piece = tempoPiece({true, t});
         ASSERT_TRUE(piece.startsWith(",atempo=")) << t;
-        double product = 1;
+        Fraction product{1, 1};
         for (const QString& part : piece.mid(1).split(',')) {
             ASSERT_TRUE(part.startsWith("atempo=")) << t;
-            const QString number = part.mid(7);
-            bool ok = false;
-            const double factor = number.toDouble(&ok);
-            ASSERT_TRUE(ok) << t;
-            EXPECT_FALSE(number.contains('e')) << t;
-            EXPECT_GE(factor, 0.5) << t;
-            EXPECT_LE(factor, 2.0) << t;
-            product *= factor;
+            Fraction factor;
+            ASSERT_TRUE(parseDecimal(part.mid(7), factor)) << t << " " << part.toStdString();
+            EXPECT_GE(factor.num * 2, factor.den) << t << " " << part.toStdString();
+            EXPECT_LE(factor.num, 2 * factor.den) << t << " " << part.toStdString();
+            product.num *= factor.num;
+            product.den *= factor.den;
         }
-        const double overall = t > 600   ? (t - 400) / 25.0
-                               : t > 400 ? (t - 200) / 50.0
-                               : t >= 50 ? t / 100.0
-                                         : (t + 50) / 200.0;
-        EXPECT_NEAR(product, overall, 1e-9) << t;
+        EXPECT_EQ(product.num * 100, qint64(t) * product.den) << t << " " << piece.toStdString();
     }
 }
 

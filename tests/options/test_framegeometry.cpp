@@ -5,9 +5,10 @@
 
 namespace {
 
-SourceFacts source(const char* info, int width = -1, int height = -1) {
+// A source by its video codec's name ("" none).
+SourceFacts source(const char* codec, int width = -1, int height = -1) {
     SourceFacts f;
-    f.infoText = QString::fromLatin1(info);
+    f.videoCodec = QString::fromLatin1(codec);
     f.loaded = true;
     f.width = width;
     f.height = height;
@@ -23,23 +24,24 @@ struct RuleRow {
 
 TEST(FrameSizeRule, AdaptsTheSizeToTheContainer) {
     const RuleRow rows[] = {
-        {641, 361, "out.mp4", "Video: mpeg2video", "642:362"},
-        {641, 361, "OUT.MP4", "Video: mpeg2video", "642:362"},
-        {641, 361, "out.rm", "Video: h264", "644:364"},
-        {642, 363, "out.rm", "Video: h264", "644:364"},
-        {640, 480, "out.rm", "Video: h264", "640:480"},
-        {641, 361, "out.avi", "Video: mpeg2video", "641:361"},
-        {641, 361, "out.avi", "Video: H264", "642:362"},
-        {641, 361, "out.mpeg", "Video: mpeg2video", "641:361"},
-        {641, 361, "out.webm", "Video: h264", "642:362"},
-        {641, 361, "out.mp", "Video: mpeg2video", "641:361"}, // ".mp" is part of ".mpg"
-        {641, 361, "out.wmv", "/v/talk.wmv\nVideo: wmv2", "642:361"},
-        {641, 361, "out.wmv", "Video: mpeg2video", "642:362"},
-        {641, 361, "out.mkv", "Video: mpeg2video", "642:362"},
-        {641, 361, "out.mov", "Video: mpeg2video", "642:362"},
-        {641, 361, "out.3gp", "Video: mpeg2video", "642:362"},
-        {641, 361, "/tmp/x.avi/out", "Video: mpeg2video", "642:362"}, // no extension
-        {640, 480, "out.mp4", "Video: h264", "640:480"},
+        {641, 361, "out.mp4", "mpeg2video", "642:362"},
+        {641, 361, "OUT.MP4", "mpeg2video", "642:362"},
+        {641, 361, "out.rm", "h264", "644:364"},
+        {642, 363, "out.rm", "h264", "644:364"},
+        {640, 480, "out.rm", "h264", "640:480"},
+        {641, 361, "out.avi", "mpeg2video", "641:361"},
+        {641, 361, "out.avi", "h264", "642:362"},
+        {641, 361, "out.mpeg", "mpeg2video", "641:361"},
+        {641, 361, "out.webm", "h264", "642:362"},
+        {641, 361, "out.mp", "mpeg2video", "641:361"}, // ".mp" is part of ".mpg"
+        {641, 361, "out.wmv", "wmv2", "642:361"},
+        {641, 361, "out.avi", "mpeg4", "641:361"},
+        {641, 361, "out.wmv", "mpeg2video", "642:362"},
+        {641, 361, "out.mkv", "mpeg2video", "642:362"},
+        {641, 361, "out.mov", "mpeg2video", "642:362"},
+        {641, 361, "out.3gp", "mpeg2video", "642:362"},
+        {641, 361, "/tmp/x.avi/out", "mpeg2video", "642:362"}, // no extension
+        {640, 480, "out.mp4", "h264", "640:480"},
     };
     for (const auto& row : rows) {
         const QString text = frameSizeRule(row.w, row.h, row.output, source(row.info));
@@ -47,6 +49,18 @@ TEST(FrameSizeRule, AdaptsTheSizeToTheContainer) {
         const FrameSize pair = frameSizeRulePair(row.w, row.h, row.output, source(row.info));
         EXPECT_EQ(QString::number(pair.width) + ':' + QString::number(pair.height), text) << row.output;
     }
+}
+
+// The rule reads codec names only: a path that names other codecs changes
+// nothing.
+TEST(FrameSizeRule, ReadsCodecNamesNeverThePath) {
+    SourceFacts f = source("mpeg4");
+    f.infoText = QStringLiteral("File: /clips/x264_wmv/a.avi\nFormat: avi\nStream #0: video: mpeg4\n");
+    f.formatName = QStringLiteral("avi");
+    EXPECT_EQ(frameSizeRule(641, 361, "out.avi", f), "641:361");
+    EXPECT_EQ(frameSizeRule(641, 361, "out.wmv", f), "642:362");
+    f.videoCodec = QStringLiteral("h264");
+    EXPECT_EQ(frameSizeRule(641, 361, "out.avi", f), "642:362");
 }
 
 TEST(SizePieces, SourceSizeScalesOnlyWhenTheRuleChangesIt) {
@@ -57,10 +71,10 @@ TEST(SizePieces, SourceSizeScalesOnlyWhenTheRuleChangesIt) {
         const char* video;
         const char* options;
     } rows[] = {
-        {641, 361, "out.mp4", "Video: h264", ",scale=642:362", " -aspect 642:362"},
-        {640, 480, "out.mp4", "Video: h264", "", ""},
-        {641, 361, "out.avi", "Video: mpeg2video", "", ""},
-        {641, 361, "out.wmv", "Video: wmv2", ",scale=642:361", " -aspect 642:361"},
+        {641, 361, "out.mp4", "h264", ",scale=642:362", " -aspect 642:362"},
+        {640, 480, "out.mp4", "h264", "", ""},
+        {641, 361, "out.avi", "mpeg2video", "", ""},
+        {641, 361, "out.wmv", "wmv2", ",scale=642:361", " -aspect 642:361"},
     };
     for (const auto& row : rows) {
         Chains c{",volume=2", ",hflip", " -y"};

@@ -45,6 +45,51 @@ TEST(SourceFactsFromDecoder, ReadsWhatTheOpenSourceHolds) {
     EXPECT_EQ(codecOptions("out.flv", m), " -c:v flv1");
 }
 
+// The codec rules read the names the decoder reports for the container and
+// the streams, never the folder: an MPEG-4 .avi in a folder named after x264
+// is not H.264, and an Xvid stream is known by its tag.
+TEST(SourceFactsFromDecoder, CodecNamesComeFromTheStreamsNotThePath) {
+    const QString dir = media::tempDir() + "/x264_clips";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const struct {
+        const char* name;
+        QStringList codecArgs;
+        const char* videoCodec;
+        const char* tag;
+        const char* aviCodec;
+    } rows[] = {
+        {"mpeg4.avi", {"-c:v", "mpeg4", "-vtag", "FMP4"}, "mpeg4", "FMP4", " -c:v mpeg4"},
+        {"xvid.avi", {"-c:v", "mpeg4", "-vtag", "XVID"}, "mpeg4", "XVID", " -c:v libxvid"},
+        {"h264.avi", {"-c:v", "libx264", "-preset", "ultrafast"}, "h264", "H264", " -c:v libx264"},
+    };
+    for (const auto& row : rows) {
+        const QString path = dir + "/" + row.name;
+        QStringList args{
+            "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=d=1:s=64x48:r=10"};
+        args << row.codecArgs << "-y" << path;
+        ASSERT_EQ(QProcess::execute("ffmpeg", args), 0) << row.name;
+        TFFDecoder decoder;
+        ASSERT_TRUE(decoder.openSource(path)) << decoder.lastError().toStdString();
+        const SourceFacts f = sourceFactsFrom(decoder);
+        EXPECT_TRUE(f.infoText.contains("x264_clips")) << "the description names the path";
+        EXPECT_EQ(f.formatName, "avi");
+        EXPECT_EQ(f.videoCodec, row.videoCodec) << row.name;
+        EXPECT_EQ(f.videoCodecTag, row.tag) << row.name;
+        EXPECT_EQ(codecOptions("out.avi", f), row.aviCodec) << row.name;
+    }
+}
+
+// The stream tag is read from the decoder's own stream lines; a file name
+// that holds a line break and a forged stream line is skipped whole.
+TEST(SourceFactsFromDecoder, StreamTagIgnoresTheFileName) {
+    const QString name = "/v/a\nStream #0: video: h264 [X264]";
+    const QString info = "File: " + name + "\nFormat: avi\nStream #0: video: mpeg4 (MPEG-4 part 2) [FMP4]\n";
+    EXPECT_EQ(streamTagFrom(info, name, 0), "FMP4");
+    EXPECT_EQ(streamTagFrom(info, name, 1), "");
+    EXPECT_EQ(streamTagFrom(info, "/v/other", 0), "") << "a description of another file";
+    EXPECT_EQ(streamTagFrom("File: /v/a\nStream #0: video: mpeg4\n", "/v/a", 0), "") << "no tag";
+}
+
 // Runs ffmpeg as the engine does: the option texts split at blanks, file
 // names as single arguments.
 bool runFfmpeg(const QString& input, const QString& outputOptions, const QString& output, QString& errors) {

@@ -6,6 +6,8 @@
 #include "options/codecoptions.h"
 #include "options/proportion.h"
 
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace {
@@ -30,6 +32,13 @@ CutTimes cutTimes(const CutSettings& s, qint64 duration) {
     else
         t.length = roundHalfEven((e - b) * d);
     return t;
+}
+
+QString cutSourceProblem(const QString& sourcePath, qint64 duration) {
+    if (duration > 0)
+        return {};
+    return QStringLiteral("The length of %1 is unknown, so a range cannot be cut from it.")
+        .arg(QFileInfo(sourcePath).fileName());
 }
 
 QString cutInputOptions(const CutSettings& settings, qint64 duration) {

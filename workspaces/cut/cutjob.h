@@ -22,6 +22,11 @@ struct CutTimes {
 // the sound is not retimed.
 CutTimes cutTimes(const CutSettings& settings, qint64 duration);
 
+// Why no range can be cut from the source, "" when one can: its length is
+// unknown or zero (a raw ".h264" stream has none), and every time of the
+// range is computed from it.
+QString cutSourceProblem(const QString& sourcePath, qint64 duration);
+
 // " -ss " and the start time.
 QString cutInputOptions(const CutSettings& settings, qint64 duration);
 

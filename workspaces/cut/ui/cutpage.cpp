@@ -159,6 +159,10 @@ void CutPage::startCut() {
         ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
         return;
     }
+    if (const QString problem = cutSourceProblem(s.sourcePath, cutDuration); !problem.isEmpty()) {
+        ui().message(problem, kError, MsgIcon::Error);
+        return;
+    }
     if (s.frameSize == FrameSizeMode::Crop && !(Tsetcrop_cut && Tsetcrop_cut->hasCropArea())) {
         ui().message(QStringLiteral("Please set cropping area!"), kError, MsgIcon::Error);
         return;
