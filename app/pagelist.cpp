@@ -2,6 +2,7 @@
 
 #include "workspaces/batch/ui/batchpage.h"
 #include "workspaces/cut/ui/cutpage.h"
+#include "workspaces/video_to_images/ui/batchvideotoimagespage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 namespace {
@@ -18,7 +19,11 @@ const QList<PageEntry>& pageEntries() {
         {"TabSheet1", "Cut Video", TabGlyph::Cut, {"FFcut"}, make<CutPage>},
         {"TabSheet2", "Batch Conversion", TabGlyph::Batch, {"FFbatch"}, make<BatchPage>},
         {"TabSheet6", "Video to Images", TabGlyph::VideoToImages, {"FFVCL"}, make<VideoToImagesPage>},
-        {"TabSheet8", "Videos to Images", TabGlyph::VideosToImages, {"FFVCLbb"}, nullptr},
+        {"TabSheet8",
+         "Videos to Images",
+         TabGlyph::VideosToImages,
+         {"FFVCLbb"},
+         make<BatchVideoToImagesPage>},
         {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, nullptr},
         {"TabSheet7", "Single Images to Video", TabGlyph::PairsToVideo, {"FFi2vbb"}, nullptr},
         {"TabSheet3", "Merge Video Audio", TabGlyph::Merge, {"FFmux1", "FFmux2"}, nullptr},

@@ -79,7 +79,9 @@ int extractTaskCount(const ExtractSettings& s) {
     return strictNumber(s.express, "Express Total is not a number");
 }
 
-QString extractInputOptions(const ExtractSettings& s, int k) {
+QString extractInputOptions(const ExtractSettings& s, int k, const ExtractTextRules& rules) {
+    if (rules.wholeVideo && s.mode != ExtractMode::Express)
+        return QString();
     const ExtractRange& r = s.range;
     double position = double(r.begin);
     if (s.mode == ExtractMode::Express) {
@@ -110,6 +112,30 @@ QString extractSizeFilter(const CustomSize& size, int sourceWidth, int sourceHei
     return ",scale=" + ws + ':' + hs;
 }
 
+QString extractPaddedOddFilter(const CustomSize& size, int sourceWidth, int sourceHeight, FrameSize* used) {
+    const QString ws = QString::number(size.width);
+    const QString hs = QString::number(size.height);
+    if (used)
+        *used = {size.width, size.height};
+    if (!size.pad)
+        return ",scale=" + ws + ':' + hs;
+    const double a = double(size.width) / double(sourceWidth);
+    const double b = double(size.height) / double(sourceHeight);
+    if (a < b) {
+        if (used)
+            used->width = size.width + 1;
+        return ",scale=" + ws + ':' + ws + "/(iw/ih),pad=" + QString::number(size.width + 1) + ':' + hs +
+               ":0:(oh-ow/(iw/ih))/2:black";
+    }
+    if (a > b) {
+        if (used)
+            used->height = size.height + 1;
+        return ",scale=" + hs + "*(iw/ih):" + hs + ",pad=" + ws + ':' + QString::number(size.height + 1) +
+               ":(ow-oh*(iw/ih))/2:0:black";
+    }
+    return ",scale=" + ws + ':' + hs;
+}
+
 qint64 totalModeStep(const ExtractSettings& s) {
     const int t = strictNumber(s.imageAmount, "Total is not a number");
     if (t == 0)
@@ -118,22 +144,28 @@ qint64 totalModeStep(const ExtractSettings& s) {
     return std::max<qint64>(1, roundHalfEven(frames / double(t)));
 }
 
-QString extractOutputOptions(const ExtractSettings& s, const MediaFacts& facts) {
-    QString o = QStringLiteral(" -y -f image2 -q:v 0");
+QString extractOutputOptions(const ExtractSettings& s, const MediaFacts& facts,
+                             const ExtractTextRules& rules) {
+    QString o =
+        rules.qualityFirst ? QStringLiteral(" -y -q:v 0 -f image2") : QStringLiteral(" -y -f image2 -q:v 0");
     QString v;
     if (s.frameSize == ExtractFrameSize::Custom) {
         FrameSize used;
         const CustomSize size{strictNumber(s.customWidth, "custom width is not a number"),
                               strictNumber(s.customHeight, "custom height is not a number"), s.pad};
-        v += extractSizeFilter(size, facts.width, facts.height, &used);
-        o += " -aspect " + QString::number(used.width) + ':' + QString::number(used.height);
+        if (rules.oddPadding) {
+            v += extractPaddedOddFilter(size, facts.width, facts.height, &used);
+        } else {
+            v += extractSizeFilter(size, facts.width, facts.height, &used);
+            o += " -aspect " + QString::number(used.width) + ':' + QString::number(used.height);
+        }
     } else if (s.frameSize == ExtractFrameSize::Crop) {
         const CropEdges& c = s.crop;
         v += ",crop=" + QString::number(c.right - c.left) + ':' + QString::number(c.bottom - c.top) + ':' +
              QString::number(c.left) + ':' + QString::number(c.top);
     }
     const ExtractRange& r = s.range;
-    if (s.mode != ExtractMode::Express) {
+    if (s.mode != ExtractMode::Express && !rules.wholeVideo) {
         const double length =
             (double(r.end) / double(r.endMax) - double(r.begin) / double(r.beginMax)) * double(r.duration);
         o += " -t " + formatTimeUs(roundHalfEven(length));
@@ -198,7 +230,8 @@ ExtractNames extractNames(const ExtractSettings& s, const QString& framesFolder)
     return n;
 }
 
-ExtractJob buildExtractJob(const ExtractSettings& s, const MediaFacts& facts, const QString& framesFolder) {
+ExtractJob buildExtractJob(const ExtractSettings& s, const MediaFacts& facts, const QString& framesFolder,
+                           const ExtractTextRules& rules) {
     ExtractJob job;
     job.composite = composesFrames(s);
     if (job.composite && framesFolder.isEmpty())
@@ -206,12 +239,12 @@ ExtractJob buildExtractJob(const ExtractSettings& s, const MediaFacts& facts, co
     job.names = extractNames(s, framesFolder);
     job.expectedFrames = expectedFrameCount(s);
     const QString folder = job.composite ? job.names.framesFolder : job.names.imageFolder;
-    const QString outputOptions = extractOutputOptions(s, facts);
+    const QString outputOptions = extractOutputOptions(s, facts, rules);
     const int count = extractTaskCount(s);
     for (int k = 1; k <= count; ++k) {
         ExtractTask t;
         t.inputFile = s.sourcePath;
-        t.input.options = extractInputOptions(s, k);
+        t.input.options = extractInputOptions(s, k, rules);
         t.output.options = outputOptions;
         if (s.mode == ExtractMode::Express) {
             // One file per task, named by the program: a literal name.
@@ -271,12 +304,15 @@ int rangeRunProgress(qint64 percentSum, int taskCount, bool composite) {
     return int(roundHalfEven(double(percentSum) / taskCount));
 }
 
-FrameSize extractFrameSize(const ExtractSettings& s, const MediaFacts& facts) {
+FrameSize extractFrameSize(const ExtractSettings& s, const MediaFacts& facts, const ExtractTextRules& rules) {
     FrameSize f{facts.width, facts.height};
     if (s.frameSize == ExtractFrameSize::Custom) {
         const CustomSize size{strictNumber(s.customWidth, "custom width is not a number"),
                               strictNumber(s.customHeight, "custom height is not a number"), s.pad};
-        extractSizeFilter(size, facts.width, facts.height, &f);
+        if (rules.oddPadding)
+            extractPaddedOddFilter(size, facts.width, facts.height, &f);
+        else
+            extractSizeFilter(size, facts.width, facts.height, &f);
     } else if (s.frameSize == ExtractFrameSize::Crop) {
         f = {s.crop.right - s.crop.left, s.crop.bottom - s.crop.top};
     }
@@ -285,8 +321,8 @@ FrameSize extractFrameSize(const ExtractSettings& s, const MediaFacts& facts) {
     return f;
 }
 
-FrameSize extractImageSize(const ExtractSettings& s, const MediaFacts& facts) {
-    FrameSize f = extractFrameSize(s, facts);
+FrameSize extractImageSize(const ExtractSettings& s, const MediaFacts& facts, const ExtractTextRules& rules) {
+    FrameSize f = extractFrameSize(s, facts, rules);
     if (!s.tile)
         return f;
     f = {f.width * s.columns, f.height * s.lines};
@@ -306,12 +342,13 @@ int imageSideLimit(const QString& ext) {
     return 0;
 }
 
-std::optional<QString> gridSizeProblem(const ExtractSettings& s, const MediaFacts& facts) {
+std::optional<QString> gridSizeProblem(const ExtractSettings& s, const MediaFacts& facts,
+                                       const ExtractTextRules& rules) {
     if (!s.tile)
         return std::nullopt;
     FrameSize size;
     try {
-        size = extractImageSize(s, facts);
+        size = extractImageSize(s, facts, rules);
     } catch (const std::exception&) {
         return std::nullopt; // the unreadable field fails the queuing itself
     }

@@ -54,23 +54,44 @@ bool composesFrames(const ExtractSettings& s);
 // Express Total with a trimmed edit_express above expressMaximum.
 bool expressAboveLimit(const ExtractSettings& s);
 
+// How a job's texts differ on the batch page, which reads every video whole:
+// the single page uses the defaults.
+struct ExtractTextRules {
+    // No " -ss " (Express still seeks within the whole video) and no " -t ".
+    bool wholeVideo = false;
+    // " -y -q:v 0 -f image2" instead of " -y -f image2 -q:v 0".
+    bool qualityFirst = false;
+    // Custom size: no " -aspect ", and the padding filter of
+    // extractPaddedOddFilter instead of extractSizeFilter's.
+    bool oddPadding = false;
+};
+// The rules of the batch page.
+inline constexpr ExtractTextRules batchTextRules{true, true, true};
+
 // One task, or K for Express Total.
 int extractTaskCount(const ExtractSettings& s);
 
 // " -ss " and the start of the range; Express: the middle of the k-th of K
-// equal parts of the range (k from 1).
-QString extractInputOptions(const ExtractSettings& s, int k);
+// equal parts of the range (k from 1). With rules.wholeVideo the range is
+// the whole video and only Express seeks.
+QString extractInputOptions(const ExtractSettings& s, int k, const ExtractTextRules& rules = {});
 
 // The custom size filter: ",scale=W:H" without padding; with padding W and H
 // made even and the source fitted inside them by scale and pad. used gets
 // the size written (W', H').
 QString extractSizeFilter(const CustomSize& size, int sourceWidth, int sourceHeight,
                           FrameSize* used = nullptr);
+// The batch page's custom size filter: W and H as typed; with padding the
+// source is fitted by scale and padded to (W + 1):H when it is relatively
+// taller, W:(H + 1) when relatively wider. used gets the size written.
+QString extractPaddedOddFilter(const CustomSize& size, int sourceWidth, int sourceHeight,
+                               FrameSize* used = nullptr);
 
 // " -y -f image2 -q:v 0", the size or crop, " -t ", the rate or selection
 // with " -vsync vfr", the tile filter, " -vframes 1" for Express, then
 // " -vf " with the filter chain ending in the transforms.
-QString extractOutputOptions(const ExtractSettings& s, const MediaFacts& facts);
+QString extractOutputOptions(const ExtractSettings& s, const MediaFacts& facts,
+                             const ExtractTextRules& rules = {});
 
 // The selection divisor S of the total mode: Round(range frames / T), at
 // least 1 so that a T above the range's frames takes every frame.
@@ -105,7 +126,8 @@ struct ExtractJob {
 };
 
 // The whole job. framesFolder is needed (and used) only when composesFrames.
-ExtractJob buildExtractJob(const ExtractSettings& s, const MediaFacts& facts, const QString& framesFolder);
+ExtractJob buildExtractJob(const ExtractSettings& s, const MediaFacts& facts, const QString& framesFolder,
+                           const ExtractTextRules& rules = {});
 
 // N: every N seconds Round(range seconds / N) + 1; frame rate Round(r x
 // range seconds) + 1; Express K; 0 for the other modes.
@@ -127,8 +149,10 @@ int rangeRunProgress(qint64 percentSum, int taskCount, bool composite);
 
 // The size of each image written (the frame after size, crop and the
 // transforms; the grid with "Multiple Frames Image").
-FrameSize extractFrameSize(const ExtractSettings& s, const MediaFacts& facts);
-FrameSize extractImageSize(const ExtractSettings& s, const MediaFacts& facts);
+FrameSize extractFrameSize(const ExtractSettings& s, const MediaFacts& facts,
+                           const ExtractTextRules& rules = {});
+FrameSize extractImageSize(const ExtractSettings& s, const MediaFacts& facts,
+                           const ExtractTextRules& rules = {});
 
 // The largest side the format can store (0: no limit of its own).
 int imageSideLimit(const QString& ext);
@@ -138,7 +162,8 @@ inline constexpr qint64 gridMemoryCap = qint64(1) << 30;
 // With "Multiple Frames Image", the message that refuses a grid too large
 // for its format or for gridMemoryCap; nothing when it fits or no grid is
 // made.
-std::optional<QString> gridSizeProblem(const ExtractSettings& s, const MediaFacts& facts);
+std::optional<QString> gridSizeProblem(const ExtractSettings& s, const MediaFacts& facts,
+                                       const ExtractTextRules& rules = {});
 
 // Makes a fresh, empty folder for one run's single frames inside tmp
 // (created with its parents); "" with error set when that fails.
