@@ -38,8 +38,8 @@ inline QString picture(const QString& name, const QString& colour, int w = 64, i
 }
 
 // A sine tone of the given length in seconds.
-inline QString tone(const QString& name, const QString& seconds) {
-    return media::fixture(name, {"-f", "lavfi", "-i", "sine=f=440:sample_rate=8000:d=" + seconds});
+inline QString tone(const QString& name, const QString& seconds, const QString& rate = "44100") {
+    return media::fixture(name, {"-f", "lavfi", "-i", "sine=f=440:sample_rate=" + rate + ":d=" + seconds});
 }
 
 class PairsPageTest : public ::testing::Test {
