@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -45,8 +46,22 @@ TEST_F(PairsPageTest, ThreeSilentVideosNamedAfterTheImages) {
     page->edit_customduration->setText("2");
     page->combo_namedfiles->setCurrentText("Audio File"); // no audio rows: the images name them
     page->ch_isopenfolderivb->setChecked(true);
+    // A quarter of the second pair's task: its share of the bar starts at 33.
+    int bar = -1;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (page->run().pairIndex() == 1 && encoder.isWorking()) {
+            poll.stop();
+            const TProgressInfo info{0, 250'000, 1'000'000};
+            page->run().onProgress(&encoder, &info);
+            bar = dialog.progresstotal->value();
+        }
+    });
+    poll.start();
     const QString out = media::tempDir();
     create(out);
+    EXPECT_EQ(bar, 42); // Round((25 + 100) / 3)
 
     EXPECT_EQ(scripted.messageTexts(), QStringList{kFinished});
     EXPECT_EQ(str(page->combo_namedfiles->currentText()), "Image File");
