@@ -45,6 +45,8 @@ inline QString tone(const QString& name, const QString& seconds, const QString& 
 class PairsPageTest : public ::testing::Test {
 protected:
     PairsPageTest() {
+        // Working files (the GIF copies) go to the test's own data folder.
+        QStandardPaths::setTestModeEnabled(true);
         encoder.loadLibraries(QFileInfo(QStandardPaths::findExecutable("ffmpeg")).absolutePath());
         runner.setDialog(&dialog);
         page = std::make_unique<PairsPage>(PageContext{{&encoder}, &runner, &shared});
