@@ -12,6 +12,7 @@
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -110,12 +111,19 @@ TEST_F(MainWindowTest, PagesInTabOrder) {
     EXPECT_EQ(pages->currentWidget(), main->TabSheet1);
 
     // A workspace page fills its sheet (one that holds no page yet).
+    QWidget* emptySheet = nullptr;
+    for (QWidget* sheet : main->tabSheets())
+        if (sheet->layout()->count() == 0) {
+            emptySheet = sheet;
+            break;
+        }
+    ASSERT_NE(emptySheet, nullptr);
     auto* page = new QWidget;
-    main->installPage(main->TabSheet7, page);
-    pages->setCurrentWidget(main->TabSheet7);
+    main->installPage(emptySheet, page);
+    pages->setCurrentWidget(emptySheet);
     QApplication::processEvents();
-    EXPECT_EQ(page->parentWidget(), main->TabSheet7);
-    EXPECT_EQ(page->size(), main->TabSheet7->size());
+    EXPECT_EQ(page->parentWidget(), emptySheet);
+    EXPECT_EQ(page->size(), emptySheet->size());
 }
 
 TEST_F(MainWindowTest, Menu) {
