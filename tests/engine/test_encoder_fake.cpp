@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 using namespace enctest;
@@ -47,7 +49,8 @@ case "$mode" in
   noframes) echo data > "$out"; done_ 0 0; exit 0 ;;
   short) echo data > "$out"; done_ 20 800000; exit 0 ;;
   echoname) echo "[h264 @ 0x1] [warning] odd timestamps in $in" >&2; echo data > "$out"; done_ 50 2000000; exit 0 ;;
-  stubborn) trap '' TERM; echo data > "$out"; while :; do sleep 0.05; done ;;
+  stubborn) trap '' TERM; echo data > "$out"; printf 'out_time_us=1000\nprogress=continue\n'
+    while :; do sleep 0.05; done ;;
   slow) trap 'echo data > "$out"; exit 255' TERM
     while :; do printf 'out_time_us=1000\nprogress=continue\n'; sleep 0.1 & wait $!; done ;;
   *) echo data > "$out"; done_ 50 2000000; exit 0 ;;
@@ -172,7 +175,12 @@ TEST_F(FakeEncoderTest, StopEndsEveryTaskAndKillsTheStubbornOne) {
     addTask("ok", "never.mp4");
     EventLog log(encoder);
     encoder.StartTask(2);
-    ASSERT_TRUE(media::waitUntil([&] { return !log.progress.empty(); }, 10000));
+    // The stubborn run reports once it ignores SIGTERM.
+    const auto reported = [&](int task) {
+        return std::any_of(log.progress.begin(), log.progress.end(),
+                           [task](const EventLog::Progress& p) { return p.taskIndex == task; });
+    };
+    ASSERT_TRUE(media::waitUntil([&] { return reported(0) && reported(1); }, 10000));
     const std::vector<qint64> stubborn = processesWithArgument(dir + "/.stubborn.");
     ASSERT_EQ(stubborn.size(), 1u);
     // The lower priority reached the child as its nice value (field 19).
@@ -291,7 +299,9 @@ TEST_F(FakeEncoderTest, CancelEndsAStubbornTaskWithinFiveSeconds) {
     addTask("stubborn", "stubborn.mp4");
     EventLog log(encoder);
     encoder.StartTask(1);
-    ASSERT_TRUE(media::waitUntil([&] { return !processesWithArgument(dir + "/.stubborn").empty(); }, 10000));
+    // It reports once it ignores SIGTERM.
+    ASSERT_TRUE(media::waitUntil([&] { return !log.progress.empty(); }, 10000));
+    ASSERT_FALSE(processesWithArgument(dir + "/.stubborn").empty());
     QElapsedTimer timer;
     timer.start();
     encoder.stopTasks(true);

@@ -190,11 +190,12 @@ TEST_F(PageTest, LoadingSetsRangeSizeAndFrameRates) {
     EXPECT_TRUE(ui.calls.isEmpty());
 
     // Loading again while the sliders already sit at 0 and at the end moves
-    // neither: the preview bitmap stays empty and both previews black.
+    // neither, yet both previews show their frames.
     load(media::ntsc());
-    EXPECT_TRUE(page.extractPreview().isNull());
-    EXPECT_TRUE(allBlack(page.Image_start->canvas()));
-    EXPECT_TRUE(allBlack(page.image_end->canvas()));
+    ASSERT_TRUE(media::waitUntil([&] { return !page.range->previewBusy() && !page.range->refinePending(); }, 10000));
+    EXPECT_FALSE(page.extractPreview().isNull());
+    EXPECT_FALSE(allBlack(page.Image_start->canvas()));
+    EXPECT_FALSE(allBlack(page.image_end->canvas()));
 }
 
 TEST_F(PageTest, RefusedFilesLeaveTheLoadedVideoShown) {
@@ -268,7 +269,9 @@ TEST_F(PageTest, LoadButtonAndDropsLoadThroughTheLoader) {
 
 TEST_F(PageTest, PreviewsFollowTheSlidersUnderThePageNames) {
     load(media::h264Aac10s());
-    EXPECT_TRUE(allBlack(page.Image_start->canvas())); // the begin slider did not move
+    // Both ends are drawn after a load, though neither slider moved.
+    ASSERT_TRUE(media::waitUntil([&] { return !page.range->previewBusy(); }, 10000));
+    EXPECT_FALSE(allBlack(page.Image_start->canvas()));
     EXPECT_FALSE(allBlack(page.image_end->canvas()));
     page.split_begin->setValue(100);
     QTest::qWait(30);
