@@ -2,6 +2,7 @@
 
 #include "workspaces/batch/ui/batchpage.h"
 #include "workspaces/cut/ui/cutpage.h"
+#include "workspaces/merge/ui/mergepage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 namespace {
@@ -21,7 +22,7 @@ const QList<PageEntry>& pageEntries() {
         {"TabSheet8", "Videos to Images", TabGlyph::VideosToImages, {"FFVCLbb"}, nullptr},
         {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, nullptr},
         {"TabSheet7", "Single Images to Video", TabGlyph::PairsToVideo, {"FFi2vbb"}, nullptr},
-        {"TabSheet3", "Merge Video Audio", TabGlyph::Merge, {"FFmux1", "FFmux2"}, nullptr},
+        {"TabSheet3", "Merge Video Audio", TabGlyph::Merge, {"FFmux1", "FFmux2"}, make<MergePage>},
     };
     return entries;
 }
