@@ -107,6 +107,14 @@ void Textractnewaudio::Timer1Timer() {
 }
 
 bool Textractnewaudio::startConversion() {
+    // Whatever an earlier showing left under the name must never pass for
+    // this conversion's result, even when this one does not start.
+    const QString out = target();
+    if (!removeWorkFile(out)) {
+        ui().message("Cannot do convert, error: cannot replace " + out, QStringLiteral("Error"),
+                     MsgIcon::Error);
+        return false;
+    }
     TFFDecoder& decoder = FFVCL.decoder();
     if (!decoder.openSource(source)) {
         ui().message("File load error: " + decoder.lastError(), QString(), MsgIcon::Error);
@@ -114,14 +122,6 @@ bool Textractnewaudio::startConversion() {
     }
     if (FFVCL.taskCount() > 0)
         FFVCL.ClearTasks();
-    // Whatever an earlier showing left under the name must never pass for
-    // this conversion's result.
-    const QString out = target();
-    if (!removeWorkFile(out)) {
-        ui().message("Cannot do convert, error: cannot replace " + out, QStringLiteral("Error"),
-                     MsgIcon::Error);
-        return false;
-    }
     const int task = addTaskOrReport(FFVCL, source, QString(), QStringLiteral("Add file error: "), true);
     if (task < 0)
         return false;

@@ -73,6 +73,9 @@ public:
     // True while the audio editor mixes (the only step without a modal
     // dialog): "Merge" and the page's controls wait.
     bool mixing() const { return mixing_; }
+    // A step of a merge is queued or running (a stage timer, an engine
+    // task, the mix); false once the merge has ended one way or the other.
+    bool mergeBusy() const;
 
     TFFEncoder& FFmux1;
     TFFEncoder& FFmux2;

@@ -62,6 +62,11 @@ void MergePage::createJobs() {
     connect(&AudioEditor2, &TAudioEditor::operationEnded, this, &MergePage::mixEnded);
 }
 
+bool MergePage::mergeBusy() const {
+    return mixing_ || timer_mix_pre->isActive() || timer_mux->isActive() || finalQueue_->isActive() ||
+           timer_ffmux_end->isActive() || FFmux1.isWorking() || FFmux2.isWorking();
+}
+
 void MergePage::stopMerge(const QString& text) {
     ui().message(text, kError, MsgIcon::Error);
 }
