@@ -164,6 +164,24 @@ TEST_F(MergePageTest, SaveDialogFollowsTheVideoAndTheStartPoint) {
     EXPECT_FALSE(page->mergeBusy()) << "a cancelled save dialog starts nothing";
 }
 
+TEST_F(MergePageTest, CropAndTransformDialogs) {
+    control<QRadioButton>("radio_crop_mux")->setChecked(true);
+    auto* crop = control<QPushButton>("bt_setcrop_mux");
+    ASSERT_TRUE(crop->isEnabled());
+    crop->click();
+    ASSERT_EQ(scripted.messages().size(), 1);
+    EXPECT_EQ(scripted.messages().first().text, "The source video file is NOT loaded!");
+    EXPECT_EQ(scripted.messages().first().caption, "Error");
+
+    loadVideo(mergetest::video440());
+    const QString frame = workingFolder() + "test_mux.bmp";
+    QFile::remove(frame);
+    EXPECT_EQ(media::closeModalDuring([&] { crop->click(); }), &setcrop);
+    EXPECT_EQ(QImage(frame).size(), QSize(160, 120));
+    EXPECT_EQ(media::closeModalDuring([&] { control<QPushButton>("Button17")->click(); }), &effects);
+    EXPECT_EQ(scripted.messages().size(), 1);
+}
+
 TEST_F(MergePageTest, OutputThatIsTheAudioThroughALinkIsRefused) {
     const QString audio = dir + "/song.wav";
     ASSERT_TRUE(QFile::copy(mergetest::tone1000Wav(), audio));

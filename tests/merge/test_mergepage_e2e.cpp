@@ -111,6 +111,27 @@ TEST_F(MergeEndToEnd, MixAfterTheBeginningWithAFlacHoldsBothTones) {
     EXPECT_LT(t.off, 150);
 }
 
+TEST_F(MergeEndToEnd, MixAtTheBeginningWithAWavReadsTheVideoItself) {
+    QFile::remove(work.newAudio);
+    loadVideo(mergetest::video440());
+    chooseAudio(mergetest::tone1000Wav()); // the mixer reads it directly
+    setMix(true);
+    control<QRadioButton>("radio_durationasaudio_mux")->setChecked(true);
+    const QString out = dir + "/mixed_at_0.mp4";
+    mergeTo(out);
+    EXPECT_TRUE(finishedShown()) << scripted.messageTexts().join("\n").toStdString();
+    ASSERT_EQ(mux1.taskCount(), 1);
+    EXPECT_FALSE(mux1.taskArguments(0).join(' ').contains("mix_v2v.avi"));
+    ASSERT_EQ(mux2.taskCount(), 1);
+    const QString final = mux2.taskArguments(0).join(' ');
+    EXPECT_TRUE(final.contains("-ss 00:00:00.000 -i " + mergetest::video440())) << final.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work.newAudio)) << "no extraction for a WAV";
+    EXPECT_NEAR(media::probeDuration(out), 3.0, 0.15) << "the audio file's own length";
+    const Tones t = tonesOf(out);
+    EXPECT_GT(t.low, 1500);
+    EXPECT_GT(t.high, 1500);
+}
+
 TEST_F(MergeEndToEnd, AStaleConvertedSoundIsNeverMixed) {
     // An earlier run's converted sound, with a tone of its own.
     const QString stale = media::fixture(
