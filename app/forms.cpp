@@ -6,19 +6,7 @@
 #include "common/ui/progressdialog.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/transformdialog.h"
-
-namespace {
-
-// A dialog whose contents its workspace fills in (the audio extraction
-// dialog of the merge page).
-std::unique_ptr<QDialog> dialogShell(const char* formName, const char* caption) {
-    auto dialog = std::make_unique<QDialog>();
-    dialog->setObjectName(formName);
-    dialog->setWindowTitle(caption);
-    return dialog;
-}
-
-} // namespace
+#include "workspaces/merge/ui/extractnewaudio.h"
 
 Forms::Forms() = default;
 
@@ -56,7 +44,8 @@ std::unique_ptr<Forms> createForms(const LibraryFolders& folders) {
     f.effects_mux = std::make_unique<TransformDialog>("Teffects_mux");
     f.setcrop_mux = std::make_unique<CropAreaDialog>("Tsetcrop_mux");
     f.processing2 = std::make_unique<Tprocessing2>();
-    f.extractnewaudio = dialogShell("Textractnewaudio", "");
+    f.extractnewaudio = std::make_unique<Textractnewaudio>();
+    f.extractnewaudio->ensureLibraries({folders.primary, folders.fallback});
     f.effects_bb = std::make_unique<TransformDialog>("Teffects_bb");
     f.main->attachForms(&f);
     return forms;

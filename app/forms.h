@@ -11,6 +11,7 @@
 class DragHintWindow;
 class CropAreaDialog;
 class Tbatchaudioc;
+class Textractnewaudio;
 class Tmain;
 class Tprocessing2;
 class TransformDialog;
@@ -31,7 +32,7 @@ struct Forms {
     std::unique_ptr<TransformDialog> effects_mux;
     std::unique_ptr<CropAreaDialog> setcrop_mux;
     std::unique_ptr<Tprocessing2> processing2;
-    std::unique_ptr<QDialog> extractnewaudio;
+    std::unique_ptr<Textractnewaudio> extractnewaudio;
     std::unique_ptr<TransformDialog> effects_bb;
 
     Forms();

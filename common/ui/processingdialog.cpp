@@ -1,6 +1,5 @@
 #include "common/ui/processingdialog.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -53,8 +52,8 @@ void Tprocessing2::blockProgress(int percent) {
             abortOperation();
         return;
     }
-    // The editor works on the UI thread; let clicks (Cancel) through.
-    QCoreApplication::processEvents();
+    // The editor runs its blocks from the event loop, so clicks (Cancel)
+    // arrive between reports without any help from here.
     show();
     ProgressBar1->setValue(percent);
     updateTimer();

@@ -10,6 +10,7 @@
 #include "options/ui/transformdialog.h"
 #include "support/media.h"
 #include "support/scriptedui.h"
+#include "workspaces/merge/ui/extractnewaudio.h"
 
 #include <QApplication>
 #include <QLayout>
