@@ -346,27 +346,28 @@ void OutputOptionsPanel::layOutCompact() {
     size->setVerticalSpacing(4);
     size->addWidget(originalSize, 0, 0);
     size->addWidget(customSize, 1, 0);
-    auto* sides = new QHBoxLayout;
-    sides->setSpacing(6);
-    sides->addWidget(new QLabel(QStringLiteral("Width"), picturePanel));
-    sides->addWidget(width);
-    sides->addSpacing(6);
-    sides->addWidget(new QLabel(QStringLiteral("Height"), picturePanel));
-    sides->addWidget(height);
-    sides->addSpacing(10);
-    sides->addWidget(proportion);
-    sides->addStretch(1);
-    size->addLayout(sides, 1, 1);
-    size->addWidget(pad, 2, 1);
+    // Width, then Height with "Proportion" on the next line, and the
+    // padding box below them, so that the panel stays narrow.
+    auto* sides = new QGridLayout;
+    sides->setHorizontalSpacing(6);
+    sides->setVerticalSpacing(4);
+    sides->addWidget(new QLabel(QStringLiteral("Width"), picturePanel), 0, 0);
+    sides->addWidget(width, 0, 1);
+    sides->addWidget(new QLabel(QStringLiteral("Height"), picturePanel), 1, 0);
+    sides->addWidget(height, 1, 1);
+    sides->addWidget(proportion, 1, 2);
+    sides->setColumnStretch(3, 1);
+    size->addLayout(sides, 1, 1, 2, 1);
+    size->addWidget(pad, 3, 0, 1, 2, Qt::AlignRight);
     if (cropSize)
-        size->addWidget(cropSize, 3, 0);
+        size->addWidget(cropSize, 4, 0);
     if (cropButton)
-        size->addWidget(cropButton, 3, 1, Qt::AlignLeft);
+        size->addWidget(cropButton, 4, 1, Qt::AlignLeft);
     if (transformButton) {
         auto* transform = new QHBoxLayout;
         transform->addStretch(1);
         transform->addWidget(transformButton);
-        size->addLayout(transform, 4, 0, 1, 2);
+        size->addLayout(transform, 5, 0, 1, 2);
     }
     size->setColumnStretch(1, 1);
 }

@@ -81,7 +81,8 @@ enum class OutputPanelLayout {
     // below it, each setting in a titled box (the batch page).
     Rows,
     // The picture panel only, its choices below each other: "Original";
-    // "Custom" with the sizes, "Proportion" and padding; "Crop Frame" with
+    // "Custom" with the sizes below each other, "Proportion" beside the
+    // height and the padding box under them; "Crop Frame" with
     // "Set Cropping Area"; the Transform button at the bottom right (the
     // video-to-images page).
     Compact,

@@ -1,5 +1,6 @@
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
+#include "common/folders.h"
 #include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -11,18 +12,24 @@
 #include "options/ui/cropareadialog.h"
 #include "options/ui/outputoptionspanel.h"
 #include "options/ui/transformdialog.h"
+#include "workspaces/video_to_images/extractjob.h"
+#include "workspaces/video_to_images/ui/extractrunner.h"
+#include "workspaces/video_to_images/ui/spinfield.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -33,6 +40,16 @@ namespace {
 const QString kError = QStringLiteral("Error");
 // The working file the crop dialog loads its frame from.
 const QString kCropFrameFile = QStringLiteral("test_v2i.bmp");
+const QString kTmpFolderError =
+    QStringLiteral("Can not create tmp folder. Please be sure the installation folder is NOT read only!");
+
+// A spin field's value as it reads once left: within its range, the minimum
+// for a text that is no number.
+int spinValue(const NumberField* field) {
+    bool ok = false;
+    const qint64 v = field->value(&ok);
+    return int(qBound(field->minimum(), ok ? v : field->minimum(), field->maximum()));
+}
 
 template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -47,7 +64,18 @@ VideoToImagesPage::VideoToImagesPage(const PageContext& context, QWidget* parent
     createControls();
     layOutControls();
     connectControls();
+    updateModeFields();
+    updateTileFields();
+    updateNamingFields();
     setAcceptDrops(true);
+
+    extractRun = new ExtractRunner(
+        jobs(), FFVCL, [this] { return settings(); }, this);
+    timer_vcl = extractRun->timer_vcl;
+    timer_ffvcl_composite = extractRun->timer_ffvcl_composite;
+    timer_ffvcl_padzero = extractRun->timer_ffvcl_padzero;
+    timer_padzero = extractRun->timer_padzero;
+    timer_ffvcl_end = extractRun->timer_ffvcl_end;
 }
 
 VideoToImagesPage::~VideoToImagesPage() = default;
@@ -75,7 +103,7 @@ void VideoToImagesPage::registerHints(DragHints& hints) {
 }
 
 QList<QWidget*> VideoToImagesPage::dragAreas() const {
-    return {sourceGroup, rangeGroup, framesGroup, sizeGroup, sizePanel, sizePanel->picturePanel};
+    return {sourceGroup, rangeGroup, framesGroup, sizeGroup, sizePanel, sizePanel->picturePanel, outputGroup};
 }
 
 // --- Controls ------------------------------------------------------------
@@ -110,8 +138,6 @@ void VideoToImagesPage::createControls() {
     framesGroup = named(new QGroupBox(QStringLiteral("Frames to Extract"), this), "group_frames_v2i");
     cb_framerate = named(new QComboBox(framesGroup), "cb_framerate");
     cb_framerate->setMinimumWidth(64);
-    // Only its own selection mode enables the list; none does at start.
-    cb_framerate->setEnabled(false);
 
     sizeGroup = named(new QGroupBox(QStringLiteral("Frame Size"), this), "group_size_v2i");
     OutputPanelNames names;
@@ -143,6 +169,9 @@ void VideoToImagesPage::createControls() {
     cb_pad_v2i = sizePanel->pad;
     bt_setcrop_v2i = sizePanel->cropButton;
     Button3 = sizePanel->transformButton;
+
+    createFramesControls();
+    createOutputControls();
 }
 
 void VideoToImagesPage::layOutControls() {
@@ -155,25 +184,23 @@ void VideoToImagesPage::layOutControls() {
     rangeBox->setContentsMargins(6, 4, 6, 6);
     rangeBox->addWidget(range);
 
-    framesGrid = new QGridLayout(framesGroup);
-    framesGrid->setContentsMargins(8, 6, 8, 8);
-    framesGrid->setVerticalSpacing(4);
-    auto* fps = new QLabel(QStringLiteral("Frame Per Second (FPS)"), framesGroup);
-    fps->setBuddy(cb_framerate);
-    framesGrid->addWidget(fps, 0, 0);
-    framesGrid->addWidget(cb_framerate, 0, 1);
-    framesGrid->setColumnStretch(2, 1);
+    layOutFramesGroup();
+    layOutOutputGroup();
 
     auto* size = new QVBoxLayout(sizeGroup);
-    size->setContentsMargins(8, 6, 8, 8);
+    size->setContentsMargins(5, 6, 5, 8);
     size->addWidget(sizePanel);
+    size->addLayout(layOutTileControls());
+    size->addStretch(1);
 
     // The groups keep their own height; the later groups of the row line up
     // with them at the top.
     lowerRow = new QHBoxLayout;
-    lowerRow->addWidget(framesGroup, 0, Qt::AlignTop);
-    lowerRow->addWidget(sizeGroup, 0, Qt::AlignTop);
-    lowerRow->addStretch(1);
+    lowerRow->setSpacing(4);
+    outputGroup->setFixedWidth(outputGroup->minimumSizeHint().width());
+    lowerRow->addWidget(framesGroup, 1);
+    lowerRow->addWidget(sizeGroup);
+    lowerRow->addWidget(outputGroup);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 4, 6, 6);
@@ -186,6 +213,36 @@ void VideoToImagesPage::layOutControls() {
 void VideoToImagesPage::connectControls() {
     connect(bt_load, &QPushButton::clicked, this, &VideoToImagesPage::bt_loadClick);
     connect(bt_setcrop_v2i, &QPushButton::clicked, this, &VideoToImagesPage::bt_setcrop_v2iClick);
+    connect(btn_extract, &QPushButton::clicked, this, &VideoToImagesPage::btn_extractClick);
+    for (QRadioButton* r : {radio_allframes, radio_everyseconds, radio_fps, radio_everyframes, radio_total,
+                            radio_scene, radio_express})
+        connect(r, &QRadioButton::toggled, this, &VideoToImagesPage::updateModeFields);
+    connect(ck_tile, &QCheckBox::toggled, this, &VideoToImagesPage::updateTileFields);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{radio_asvideoname, radio_asstring, ck_maxlength})
+        connect(b, &QAbstractButton::toggled, this, &VideoToImagesPage::updateNamingFields);
+}
+
+void VideoToImagesPage::updateModeFields() {
+    // "All Frames" has no field; at start none is enabled.
+    edit_everyseconds->setEnabled(radio_everyseconds->isChecked());
+    cb_framerate->setEnabled(radio_fps->isChecked());
+    edit_everyframes->setEnabled(radio_everyframes->isChecked());
+    edit_imageamount->setEnabled(radio_total->isChecked());
+    sceneSpin_->setEnabled(radio_scene->isChecked());
+    edit_express->setEnabled(radio_express->isChecked());
+}
+
+void VideoToImagesPage::updateTileFields() {
+    linesSpin_->setEnabled(ck_tile->isChecked());
+    columnsSpin_->setEnabled(ck_tile->isChecked());
+}
+
+void VideoToImagesPage::updateNamingFields() {
+    const bool asVideo = radio_asvideoname->isChecked();
+    ck_maxlength->setEnabled(asVideo);
+    maxLengthSpin_->setEnabled(asVideo && ck_maxlength->isChecked());
+    edit_namestring->setEnabled(!asVideo);
 }
 
 // --- Loading -------------------------------------------------------------
@@ -229,4 +286,103 @@ void VideoToImagesPage::bt_setcrop_v2iClick() {
     const bool wholeRange =
         split_begin->value() == split_begin->minimum() && split_end->value() == split_end->maximum();
     openCropArea(Tsetcrop_v2i, FFVCL.decoder(), wholeRange, extractDuration, kCropFrameFile);
+}
+
+// --- Extraction ----------------------------------------------------------
+
+ExtractMode VideoToImagesPage::mode() const {
+    if (radio_everyseconds->isChecked())
+        return ExtractMode::EverySeconds;
+    if (radio_fps->isChecked())
+        return ExtractMode::FrameRate;
+    if (radio_everyframes->isChecked())
+        return ExtractMode::EveryFrames;
+    if (radio_total->isChecked())
+        return ExtractMode::Total;
+    if (radio_scene->isChecked())
+        return ExtractMode::SceneChange;
+    if (radio_express->isChecked())
+        return ExtractMode::Express;
+    return ExtractMode::AllFrames;
+}
+
+ExtractSettings VideoToImagesPage::settings() const {
+    ExtractSettings s;
+    s.sourcePath = label_fromvideo->text();
+    s.range = {split_begin->value(), split_begin->maximum(), split_end->value(),
+               split_end->maximum(), extractDuration,        extractFrameCount};
+    s.mode = mode();
+    s.everySeconds = edit_everyseconds->text();
+    s.frameRate = cb_framerate->currentText();
+    s.everyFrames = edit_everyframes->text();
+    s.imageAmount = edit_imageamount->text();
+    s.sceneChange = spinValue(se_scenechange);
+    s.express = edit_express->text();
+    s.tile = ck_tile->isChecked();
+    s.lines = spinValue(se_lines);
+    s.columns = spinValue(se_columns);
+
+    const OutputChoices size = sizePanel->settings();
+    s.frameSize = size.frameSize == FrameSizeMode::Custom ? ExtractFrameSize::Custom
+                  : size.frameSize == FrameSizeMode::Crop ? ExtractFrameSize::Crop
+                                                          : ExtractFrameSize::Original;
+    s.customWidth = EdCustomWidth_v2i->text();
+    s.customHeight = Edcustomheight_v2i->text();
+    s.pad = cb_pad_v2i->isChecked();
+    if (Tsetcrop_v2i)
+        s.crop = {Tsetcrop_v2i->x1(), Tsetcrop_v2i->y1(), Tsetcrop_v2i->x2(), Tsetcrop_v2i->y2()};
+    s.transform = sizePanel->transformFlags();
+
+    s.imageFormat = cb_imageformats->currentText();
+    s.naming = radio_asstring->isChecked() ? ImageNaming::AsString : ImageNaming::AsVideoName;
+    s.maxLength = ck_maxlength->isChecked();
+    s.maxLengthValue = spinValue(ed_maxlength);
+    s.nameString = edit_namestring->text();
+    s.padZero = chk_padzero->isChecked();
+    s.outputFolder = extractOutputFolder;
+    return s;
+}
+
+void VideoToImagesPage::btn_extractClick() {
+    if (!QFileInfo::exists(label_fromvideo->text())) {
+        ui().message(QStringLiteral("Please load video file!"), QString(), MsgIcon::Error);
+        return;
+    }
+    if (FFVCL.decoder().videoStreamCount() <= 0) {
+        ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
+        return;
+    }
+    const ExtractSettings s = settings();
+    if (expressAboveLimit(s)) {
+        ui().message(QStringLiteral("The Express Total Frames can not be more than 100"), kError,
+                     MsgIcon::Error);
+        return;
+    }
+    if (s.tile && !QDir().mkpath(tmpFolder())) {
+        ui().message(kTmpFolderError, kError, MsgIcon::Error);
+        return;
+    }
+    if (s.naming == ImageNaming::AsString && s.nameString.trimmed().isEmpty()) {
+        ui().message(QStringLiteral("Please set the image name string"), kError, MsgIcon::Error);
+        return;
+    }
+    // A grid too large for its format or for memory is refused before
+    // anything is asked or written.
+    if (const std::optional<QString> problem = gridSizeProblem(s, FFVCL.decoder().facts())) {
+        ui().message(*problem, kError, MsgIcon::Error);
+        return;
+    }
+    if (!browseForFolder(QStringLiteral("Select an output folder for output files"), QString(),
+                         extractOutputFolder))
+        return;
+    // Composed grids read their frames from a fresh folder of this run only.
+    QString framesFolder;
+    if (composesFrames(s)) {
+        framesFolder = createRunFramesFolder(tmpFolder());
+        if (framesFolder.isEmpty()) {
+            ui().message(kTmpFolderError, kError, MsgIcon::Error);
+            return;
+        }
+    }
+    extractRun->start(s.mode == ExtractMode::Express, framesFolder);
 }

@@ -5,18 +5,21 @@
 // custom size with or without padding, or a crop area) with their flips and
 // rotations.
 //
-// The frame-selection modes, the image names and the extraction job build on
-// this class: the group "Frames to Extract" (framesGroup, laid out by
-// framesGrid) holds cb_framerate, which the loader fills, and lowerRow keeps
-// room right of the frame-size group for the naming and output group.
+// Below them: which frames to take ("Frames to Extract", with the
+// "Multiple Frames Image" grid), and the image format, names, zero padding
+// and "Extract Images" ("Output Images"). The page reads its controls into
+// an ExtractSettings record in one place (settings()); the job itself runs
+// in ExtractRunner.
 
 #include "common/ui/workspacepage.h"
+#include "workspaces/video_to_images/extractsettings.h"
 
 #include <QImage>
 #include <QList>
 #include <QStringList>
 
 class CropAreaDialog;
+class ExtractRunner;
 class NumberField;
 class OutputOptionsPanel;
 class PreviewImage;
@@ -26,10 +29,14 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class RangeSelection;
 class RangeSlider;
+class QTimer;
+class SpinField;
 class StepButtons;
 class TFFEncoder;
 class TransformDialog;
@@ -90,10 +97,25 @@ public:
     PreviewImage* Image_start;
     PreviewImage* image_end;
 
-    // Frames to extract.
+    // Frames to extract: one selection mode enables its own field.
     QGroupBox* framesGroup;
     QGridLayout* framesGrid;
-    QComboBox* cb_framerate; // 1 .. the rounded frame rate of the video
+    QRadioButton* radio_allframes;    // "All Frames"
+    QRadioButton* radio_everyseconds; // "Every" N "Seconds"
+    NumberField* edit_everyseconds;
+    QRadioButton* radio_fps;         // "Frame Per Second (FPS)"
+    QComboBox* cb_framerate;         // 1 .. the rounded frame rate of the video
+    QRadioButton* radio_everyframes; // "Every" N "Frames"
+    NumberField* edit_everyframes;
+    QRadioButton* radio_total; // "Total" T "Frames"
+    NumberField* edit_imageamount;
+    QRadioButton* radio_scene; // "Frames by Scene Change" X "%"
+    NumberField* se_scenechange;
+    QRadioButton* radio_express; // "Express Total" K "Frames (Special for Big Video File)"
+    NumberField* edit_express;
+    QCheckBox* ck_tile; // "Multiple Frames Image"
+    NumberField* se_lines;
+    NumberField* se_columns;
 
     // Frame size and transforms.
     QGroupBox* sizeGroup;
@@ -108,7 +130,30 @@ public:
     QPushButton* bt_setcrop_v2i;  // "Set Cropping Area"
     QPushButton* Button3;         // "Image Transform"
 
-    QHBoxLayout* lowerRow; // framesGroup, sizeGroup, room for the output group
+    // Output images.
+    QGroupBox* outputGroup;
+    QComboBox* cb_imageformats;      // the image formats, "*.JPG" first
+    QRadioButton* radio_asvideoname; // "As Same as Video File"
+    QCheckBox* ck_maxlength;         // "Maximum Length"
+    NumberField* ed_maxlength;       // 2..1000
+    QRadioButton* radio_asstring;    // "As this String"
+    QLineEdit* edit_namestring;      // at most 50 characters
+    QCheckBox* chk_padzero;          // "Pad the Numbering with Zeros"
+    QPushButton* btn_extract;        // "Extract Images"
+
+    QHBoxLayout* lowerRow; // framesGroup, sizeGroup, outputGroup
+
+    // The output folder last chosen on this page, offered by the next
+    // folder dialog.
+    QString extractOutputFolder;
+
+    // The job and its timers (owned by extractRun).
+    ExtractRunner* extractRun;
+    QTimer* timer_vcl;
+    QTimer* timer_ffvcl_composite;
+    QTimer* timer_ffvcl_padzero;
+    QTimer* timer_padzero;
+    QTimer* timer_ffvcl_end;
 
     TransformDialog* Teffects = nullptr;
     CropAreaDialog* Tsetcrop_v2i = nullptr;
@@ -118,9 +163,33 @@ public:
     void Button3Click();
     // "Set Cropping Area": shows a frame of the video in the crop dialog.
     void bt_setcrop_v2iClick();
+    // "Extract Images": the checks in order, the output folder, then the
+    // job with its progress dialog (returns once the dialog has closed).
+    void btn_extractClick();
+
+    // The page's controls as one record, number fields as typed.
+    ExtractSettings settings() const;
+
+    // Enabling rules: the selection mode's field, the grid fields, the
+    // naming controls.
+    void updateModeFields();
+    void updateTileFields();
+    void updateNamingFields();
 
 private:
     void createControls();
+    void createFramesControls();
+    void createOutputControls();
     void layOutControls();
+    void layOutFramesGroup();
+    void layOutOutputGroup();
+    QLayout* layOutTileControls();
     void connectControls();
+    ExtractMode mode() const;
+
+    // The spin fields with their buttons (enabled as a whole).
+    SpinField* sceneSpin_ = nullptr;
+    SpinField* linesSpin_ = nullptr;
+    SpinField* columnsSpin_ = nullptr;
+    SpinField* maxLengthSpin_ = nullptr;
 };
