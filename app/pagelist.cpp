@@ -2,6 +2,7 @@
 
 #include "workspaces/batch/ui/batchpage.h"
 #include "workspaces/cut/ui/cutpage.h"
+#include "workspaces/images_to_video/ui/slideshowpage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 namespace {
@@ -19,7 +20,7 @@ const QList<PageEntry>& pageEntries() {
         {"TabSheet2", "Batch Conversion", TabGlyph::Batch, {"FFbatch"}, make<BatchPage>},
         {"TabSheet6", "Video to Images", TabGlyph::VideoToImages, {"FFVCL"}, make<VideoToImagesPage>},
         {"TabSheet8", "Videos to Images", TabGlyph::VideosToImages, {"FFVCLbb"}, nullptr},
-        {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, nullptr},
+        {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, make<SlideshowPage>},
         {"TabSheet7", "Single Images to Video", TabGlyph::PairsToVideo, {"FFi2vbb"}, nullptr},
         {"TabSheet3", "Merge Video Audio", TabGlyph::Merge, {"FFmux1", "FFmux2"}, nullptr},
     };
