@@ -273,11 +273,11 @@ void SlideshowPage::timer_copyimageTimer() {
 }
 
 void SlideshowPage::copyFinished(bool ok, const QString& message) {
-    if (ok) {
+    if (ok && holdLastSlide(tmpFolder(), int(rows_.size()))) {
         timer_i2v->start();
         return;
     }
-    ui().message(message, QString(), MsgIcon::Error);
+    ui().message(ok ? ImageCopyStep::failureMessage(rows_.last()) : message, QString(), MsgIcon::Error);
     abandonRun();
 }
 
