@@ -187,7 +187,11 @@ void SlideshowPage::layOutControls() {
     audio->addWidget(edit_mixaudio, 1);
     audio->addWidget(Button1);
     grid->addLayout(audio, 2, 0, 1, 4);
-    grid->addWidget(ch_isopenvideofile, 3, 0, 1, 4);
+    auto* last = new QHBoxLayout;
+    last->addWidget(ch_isopenvideofile);
+    last->addStretch(1);
+    last->addWidget(btn_make);
+    grid->addLayout(last, 3, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(4, 1);
 
@@ -196,7 +200,6 @@ void SlideshowPage::layOutControls() {
     output->setSpacing(16);
     output->addLayout(grid, 1);
     output->addWidget(soundOptions);
-    output->addWidget(btn_make, 0, Qt::AlignBottom);
 
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(top, 1);
