@@ -3,6 +3,7 @@
 #include "workspaces/batch/ui/batchpage.h"
 #include "workspaces/cut/ui/cutpage.h"
 #include "workspaces/image_pairs/ui/pairspage.h"
+#include "workspaces/images_to_video/ui/slideshowpage.h"
 #include "workspaces/merge/ui/mergepage.h"
 #include "workspaces/video_to_images/ui/batchvideotoimagespage.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
@@ -26,7 +27,7 @@ const QList<PageEntry>& pageEntries() {
          TabGlyph::VideosToImages,
          {"FFVCLbb"},
          make<BatchVideoToImagesPage>},
-        {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, nullptr},
+        {"TabSheet4", "Images to Video", TabGlyph::ImagesToVideo, {"FFi2v"}, make<SlideshowPage>},
         {"TabSheet7", "Single Images to Video", TabGlyph::PairsToVideo, {"FFi2vbb"}, make<PairsPage>},
         {"TabSheet3", "Merge Video Audio", TabGlyph::Merge, {"FFmux1", "FFmux2"}, make<MergePage>},
     };

@@ -109,6 +109,11 @@ void JobRunner::showDialogModal(const QString& caption) {
     dialog_->Label1->setText(caption);
     dialog_->progresstotal->setValue(0);
     dialog_->Button1->setEnabled(true);
+    // A workspace that runs a step of its own before its start timer (the
+    // slideshow's copy step) has shown the dialog already; its run goes on
+    // inside that modal loop.
+    if (dialog_->isVisible())
+        return;
     dialog_->exec();
 }
 

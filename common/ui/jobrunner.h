@@ -103,7 +103,8 @@ public:
     // Closes the progress dialog (a job's final report).
     void closeDialog();
     // Caption, bar at 0, Cancel enabled, then the dialog modally; returns
-    // when the dialog is closed.
+    // when the dialog is closed. When the dialog is already shown, only the
+    // caption, bar and Cancel are set and it returns at once.
     void showDialogModal(const QString& caption);
 
 private:

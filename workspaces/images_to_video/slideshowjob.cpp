@@ -6,6 +6,7 @@
 #include "options/codecoptions.h"
 #include "options/framegeometry.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -30,6 +31,14 @@ QString slideshowCopyName(const QString& folder, int index) {
 
 QString slideshowPattern(const QString& folder) {
     return folder + QStringLiteral("from%d.jpg");
+}
+
+bool holdLastSlide(const QString& folder, int imageCount) {
+    if (imageCount <= 0)
+        return false;
+    const QString extra = slideshowCopyName(folder, imageCount);
+    QFile::remove(extra);
+    return QFile::copy(slideshowCopyName(folder, imageCount - 1), extra);
 }
 
 QString slideshowStartCheck(const SlideshowSettings& s, int imageCount) {

@@ -35,6 +35,15 @@ QString slideshowCopyName(const QString& folder, int index);
 // The image-sequence pattern over those copies: folder + "from%d.jpg".
 QString slideshowPattern(const QString& folder);
 
+// Writes one more copy of the last picture after the imageCount copies in
+// folder (a copy of slideshowCopyName(folder, imageCount - 1) under index
+// imageCount). ffmpeg gives the last picture of a sequence only its first
+// frame in some cases (two pictures at one per second make a 1.04 s video in
+// every container); with a picture after it, the length option cuts the
+// video where the last slide's time ends. False when the copy could not be
+// written.
+bool holdLastSlide(const QString& folder, int imageCount);
+
 // The checks of the start button that need no dialog, in order: at least
 // two images; images per second not above frames per second (both read as
 // numbers); the audio file present when Add Audio is on. The first failing
