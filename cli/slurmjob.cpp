@@ -6,6 +6,7 @@
 #include "cli/shellquote.h"
 #include "cli/stderrui.h"
 #include "cli/taskrun.h"
+#include "common/uiservices.h"
 #include "engine/encoder.h"
 
 #include <QCoreApplication>
@@ -268,9 +269,16 @@ int submitToSlurm(const CliOptions& o) {
         return interrupted == SIGINT ? kExitInterrupted : 128 + interrupted;
     }
     const int code = summarise(manifest, workDir, o.quiet);
-    if (code == kExitOk)
-        QDir(workDir).removeRecursively();
-    return code;
+    if (code != kExitOk)
+        return code;
+    QDir(workDir).removeRecursively();
+    // Files refused at submission were named there; the run still failed them.
+    const StderrUi* messages = dynamic_cast<StderrUi*>(&ui());
+    if (messages && messages->problemCount() > 0) {
+        printErr(QStringLiteral("Not every file was taken: see the messages above"));
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 int runManifestElement(const CliOptions& o) {

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
     ffmpeg libgtest-dev
+    slurm-wlm munge
 )
 
 missing=()
