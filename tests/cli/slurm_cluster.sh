@@ -4,7 +4,9 @@
 # korvanta-cli --slurm --wait and checks their outputs and exit statuses.
 # Every daemon is stopped by its process id at the end, whatever happens.
 #
-# Usage: slurm_cluster.sh KORVANTA_CLI
+# Usage: slurm_cluster.sh KORVANTA_CLI [COMMAND ARG...]
+# With a COMMAND, runs it (SLURM_CONF naming the cluster) instead of the
+# checks, and ends with its exit status.
 # Exit status 0: passed; 1: failed; 77: skipped (not root, or Slurm or munge
 # not installed).
 set -uo pipefail
@@ -130,6 +132,13 @@ pids+=($!)
 node_idle() { [ "$(sinfo -h -n "$host" -o %T 2>/dev/null)" = idle ]; }
 wait_for 60 node_idle || { fail "the node did not become idle: $(sinfo -h -o '%T %E' 2>&1)"; exit 1; }
 echo "cluster up: $(sinfo -h -o '%P %D %T %N')"
+
+if [ $# -gt 1 ]; then
+    shift
+    "$@"
+    status=$?
+    exit "$status"
+fi
 
 # Five tiny clips.
 clips=$tmp/clips
