@@ -121,6 +121,11 @@ QList<BatchTask> planBatch(const BatchSettings& s, const QList<BatchSource>& all
 }
 
 bool queueBatch(TFFEncoder& encoder, BatchList& list, const BatchSettings& settings, bool& selectingForJob) {
+    return queueBatchTasks(encoder, collectBatch(encoder, list, settings, selectingForJob));
+}
+
+QList<BatchTask> collectBatch(TFFEncoder& encoder, BatchList& list, const BatchSettings& settings,
+                              bool& selectingForJob) {
     const QStringList listed = list.paths();
     QList<BatchSource> sources;
     // Each row is selected so that the decoder describes its file. A row
@@ -146,7 +151,10 @@ bool queueBatch(TFFEncoder& encoder, BatchList& list, const BatchSettings& setti
         sources.append(source);
     }
 
-    const QList<BatchTask> tasks = planBatch(settings, sources, listed);
+    return planBatch(settings, sources, listed);
+}
+
+bool queueBatchTasks(TFFEncoder& encoder, const QList<BatchTask>& tasks) {
     for (const BatchTask& task : tasks) {
         TInputOptions first;
         first.clear();

@@ -66,6 +66,14 @@ struct BatchTask {
 QList<BatchTask> planBatch(const BatchSettings& settings, const QList<BatchSource>& sources,
                            const QStringList& listedPaths);
 
+// The probing half of queueBatch: selects every row as queueBatch does
+// (messages included) and returns the planned tasks, queuing nothing.
+QList<BatchTask> collectBatch(TFFEncoder& encoder, BatchList& list, const BatchSettings& settings,
+                              bool& selectingForJob);
+// The queuing half: adds the tasks to encoder. False after the message of a
+// refused input or output, or when tasks is empty.
+bool queueBatchTasks(TFFEncoder& encoder, const QList<BatchTask>& tasks);
+
 // Queues the job on encoder (which holds no tasks when it is called):
 // selects every row of list in turn with selectingForJob set, so that the
 // encoder's decoder describes it (a row whose file can no longer be read is

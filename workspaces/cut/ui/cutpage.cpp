@@ -9,11 +9,11 @@
 #include "media/ui/cropframe.h"
 #include "media/ui/rangeselection.h"
 #include "media/ui/videoloading.h"
-#include "options/sourcefacts_from_decoder.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/outputoptionspanel.h"
 #include "options/ui/transformdialog.h"
 #include "workspaces/cut/cutjob.h"
+#include "workspaces/cut/cutrun.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -26,12 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-
-namespace {
-
-const QString kError = QStringLiteral("Error");
-
-} // namespace
 
 CutPage::CutPage(const PageContext& context, QWidget* parent)
     : WorkspacePage(context, parent), FFcut(encoder()) {
@@ -150,23 +144,9 @@ CutSettings CutPage::settings() const {
 
 void CutPage::startCut() {
     CutSettings s = settings();
-    const QFileInfo source(s.sourcePath);
-    if (s.sourcePath.isEmpty() || !source.exists() || source.isDir()) {
-        ui().message(QStringLiteral("Please load video file!"), QString(), MsgIcon::Error);
+    if (!checkCutStart(s, FFcut.decoder().videoStreamCount(), cutDuration,
+                       Tsetcrop_cut && Tsetcrop_cut->hasCropArea()))
         return;
-    }
-    if (FFcut.decoder().videoStreamCount() <= 0) {
-        ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
-        return;
-    }
-    if (const QString problem = cutSourceProblem(s.sourcePath, cutDuration); !problem.isEmpty()) {
-        ui().message(problem, kError, MsgIcon::Error);
-        return;
-    }
-    if (s.frameSize == FrameSizeMode::Crop && !(Tsetcrop_cut && Tsetcrop_cut->hasCropArea())) {
-        ui().message(QStringLiteral("Please set cropping area!"), kError, MsgIcon::Error);
-        return;
-    }
 
     const SaveFilter filter = cutSaveFilter(s.sourcePath, s.outputKind, s.begin == 0);
     SaveFileRequest request;
@@ -188,14 +168,7 @@ void CutPage::startCut() {
 }
 
 bool CutPage::runCut(TFFEncoder& encoder) {
-    const CutSettings& s = pending_;
-    const int task = addTaskOrReport(encoder, s.sourcePath, cutInputOptions(s, cutDuration));
-    if (task < 0)
-        return false;
-    TOutputOptions out;
-    out.clear();
-    out.options = cutOutputOptions(s, cutDuration, sourceFactsFrom(encoder.decoder()));
-    return setOutputOrReport(encoder, task, s.outputPath, out) >= 0;
+    return queueCut(encoder, pending_, cutDuration);
 }
 
 void CutPage::setCropArea() {
