@@ -11,8 +11,8 @@
 #include "support/scriptedui.h"
 #include "workspaces/image_pairs/ui/pairspage.h"
 #include "workspaces/image_pairs/ui/pairsrun.h"
-#include "workspaces/image_pairs/ui/pathlistview.h"
 #include "workspaces/images_to_video/pathlist.h"
+#include "workspaces/images_to_video/ui/pathlistview.h"
 
 #include <QFile>
 #include <QFileInfo>

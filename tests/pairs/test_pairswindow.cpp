@@ -6,8 +6,8 @@
 #include "support/media.h"
 #include "support/scriptedui.h"
 #include "workspaces/image_pairs/ui/pairspage.h"
-#include "workspaces/image_pairs/ui/pathlistview.h"
 #include "workspaces/images_to_video/pathlist.h"
+#include "workspaces/images_to_video/ui/pathlistview.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

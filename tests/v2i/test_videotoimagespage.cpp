@@ -192,7 +192,8 @@ TEST_F(PageTest, LoadingSetsRangeSizeAndFrameRates) {
     // Loading again while the sliders already sit at 0 and at the end moves
     // neither, yet both previews show their frames.
     load(media::ntsc());
-    ASSERT_TRUE(media::waitUntil([&] { return !page.range->previewBusy() && !page.range->refinePending(); }, 10000));
+    ASSERT_TRUE(
+        media::waitUntil([&] { return !page.range->previewBusy() && !page.range->refinePending(); }, 10000));
     EXPECT_FALSE(page.extractPreview().isNull());
     EXPECT_FALSE(allBlack(page.Image_start->canvas()));
     EXPECT_FALSE(allBlack(page.image_end->canvas()));

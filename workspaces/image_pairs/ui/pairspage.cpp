@@ -9,9 +9,9 @@
 #include "engine/encoder.h"
 #include "workspaces/image_pairs/pairjob.h"
 #include "workspaces/image_pairs/ui/pairsrun.h"
-#include "workspaces/image_pairs/ui/pathlistview.h"
 #include "workspaces/images_to_video/pathlist.h"
 #include "workspaces/images_to_video/pathlistconfig.h"
+#include "workspaces/images_to_video/ui/pathlistview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "common/ui/numberfield.h"
 #include "workspaces/image_pairs/pairjob.h"
 #include "workspaces/image_pairs/ui/pairspage.h"
-#include "workspaces/image_pairs/ui/pathlistview.h"
 #include "workspaces/images_to_video/pathlist.h"
 #include "workspaces/images_to_video/pathlistconfig.h"
+#include "workspaces/images_to_video/ui/pathlistview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
