@@ -1,7 +1,9 @@
 // Preview pictures of odd sizes and many pixel formats: the picture keeps
-// its size and colour to the last pixel of the last row. Run under the
-// address sanitizer, these also catch a conversion that writes past the
-// picture's buffer.
+// its size and colour to the last pixel of the last row. A conversion that
+// writes past the picture's buffer spoils the heap and crashes a later file;
+// under valgrind (a test of its own, see tests/CMakeLists.txt) every such
+// write is reported where it happens, also inside the libraries, which the
+// address sanitizer does not instrument.
 #include "engine/decoder.h"
 #include "support/media.h"
 
@@ -19,13 +21,15 @@ struct SizeCase {
     const char* extension;
 };
 
+// A WebM file, then an MPEG-1 file of 600x450: the pair that first showed
+// the conversion writing past the picture's buffer.
 const SizeCase sizeCases[] = {
-    {1, 1, "yuv444p", "ffv1", "mkv"},           {1, 1, "yuv420p", "rawvideo", "nut"},
-    {600, 450, "yuv420p", "mpeg1video", "mpg"}, {641, 361, "yuv422p", "ffv1", "mkv"},
-    {641, 361, "yuv420p", "mpeg4", "avi"},      {4096, 2, "yuv420p", "libx264", "mp4"},
-    {641, 361, "yuv444p", "libx264", "mp4"},    {33, 17, "rgb24", "png", "mkv"},
-    {641, 361, "gray", "ffv1", "mkv"},          {99, 35, "yuvj420p", "mjpeg", "avi"},
-    {601, 451, "nv12", "rawvideo", "nut"},      {641, 361, "yuv420p", "libvpx", "webm"},
+    {641, 361, "yuv420p", "libvpx", "webm"}, {600, 450, "yuv420p", "mpeg1video", "mpg"},
+    {1, 1, "yuv444p", "ffv1", "mkv"},        {1, 1, "yuv420p", "rawvideo", "nut"},
+    {641, 361, "yuv422p", "ffv1", "mkv"},    {641, 361, "yuv420p", "mpeg4", "avi"},
+    {4096, 2, "yuv420p", "libx264", "mp4"},  {641, 361, "yuv444p", "libx264", "mp4"},
+    {33, 17, "rgb24", "png", "mkv"},         {641, 361, "gray", "ffv1", "mkv"},
+    {99, 35, "yuvj420p", "mjpeg", "avi"},    {601, 451, "nv12", "rawvideo", "nut"},
 };
 
 // The colour every clip is filled with.
