@@ -64,7 +64,8 @@ std::vector<Crafted> craftedFiles(quint16 port, const QString& media) {
         {"hls_self.mp4", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nhls_self.mp4\n", "is a playlist"},
         {"dash.mp4",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
-         "type=\"static\" mediaPresentationDuration=\"PT2S\" minBufferTime=\"PT1S\">\n"
+         "profiles=\"urn:mpeg:dash:profile:isoff-live:2011\" type=\"static\" "
+         "mediaPresentationDuration=\"PT2S\" minBufferTime=\"PT1S\">\n"
          "<BaseURL>http://127.0.0.1:%PORT%/</BaseURL>\n<Period><AdaptationSet mimeType=\"video/mp4\">"
          "<Representation id=\"1\" bandwidth=\"1000\"><SegmentTemplate media=\"s$Number$.m4s\" "
          "initialization=\"init.mp4\" duration=\"1\"/></Representation></AdaptationSet></Period></MPD>\n",
