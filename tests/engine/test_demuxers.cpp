@@ -113,10 +113,11 @@ TEST(Demuxers, FilesThatNameOtherFilesAreRecognised) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const QString kind = demuxers::refusedKind(row.head, row.name);
-        if (*row.kind == 0)
+        if (*row.kind == 0) {
             EXPECT_TRUE(kind.isEmpty()) << kind.toStdString();
-        else
+        } else {
             EXPECT_TRUE(kind.contains(row.kind)) << kind.toStdString();
+        }
     }
 }
 

@@ -115,13 +115,18 @@ protected:
 
 TEST_F(HostileFiles, AreRefusedByTheDecoderAtOnceWithTheirKind) {
     const int descriptors = openDescriptors();
-    const qint64 resident = residentBytes();
+    qint64 resident = -1;
     TFFDecoder d;
-    // Three rounds: memory that each refusal kept would add up.
-    for (int round = 0; round < 3; ++round)
+    // Round 0 holds a good file before each refusal, and it is let go; the
+    // later rounds measure memory, which each refusal would add to.
+    for (int round = 0; round < 4; ++round) {
+        if (round == 1)
+            resident = residentBytes();
         for (const Crafted& row : craftedFiles(server.serverPort(), clip)) {
             SCOPED_TRACE(row.name);
-            ASSERT_TRUE(d.openSource(clip)); // a good file held before is let go
+            if (round == 0) {
+                ASSERT_TRUE(d.openSource(clip));
+            }
             QElapsedTimer timer;
             timer.start();
             EXPECT_FALSE(d.openSource(dir + "/" + row.name));
@@ -131,6 +136,7 @@ TEST_F(HostileFiles, AreRefusedByTheDecoderAtOnceWithTheirKind) {
             EXPECT_TRUE(d.lastError().endsWith("not a media file")) << d.lastError().toStdString();
             EXPECT_FALSE(d.isOpen());
         }
+    }
     d.closeSource();
     expectNoConnection();
     EXPECT_EQ(openDescriptors(), descriptors);
