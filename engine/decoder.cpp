@@ -1,6 +1,7 @@
 #include "engine/decoder.h"
 
 #include "engine/decoder_libav.h"
+#include "engine/demuxers.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <fcntl.h>
 #include <mutex>
@@ -32,6 +34,12 @@ constexpr auto OpenTimeLimit = std::chrono::seconds(8);
 constexpr auto DecodeTimeLimit = std::chrono::seconds(10);
 constexpr int IoBufferSize = 64 * 1024;
 constexpr int64_t ProbeSize = 5'000'000; // bytes read to find the streams
+// Bytes read from the start of a file to tell a playlist or a manifest.
+constexpr int HeadSize = 4096;
+// Rows of a converted picture are padded to this many bytes, and the buffer
+// gets one row more: the scaler writes whole blocks and may go past the last
+// pixel of a row, and past the last row.
+constexpr int PictureAlign = 64;
 // Damaged packets are skipped like ffmpeg does; this many in a row without a
 // picture means the stream cannot be decoded.
 constexpr int MaxDecodeErrorsInARow = 64;
@@ -65,6 +73,7 @@ public:
     ~LogCapture() { logTarget = previous_; }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
+    const QString& text() const { return text_; }
     // reason, followed by the library's log line when there is one
     QString explain(const QString& reason) const {
         return text_.isEmpty() || text_ == reason ? reason : reason + QStringLiteral(": ") + text_;
@@ -139,6 +148,12 @@ struct TFFDecoder::Impl {
             if (errno != EINTR)
                 return AVERROR(errno);
         }
+    }
+    // The file the user named is opened by the program and read through its
+    // own reader; any other open the library asks for (a playlist's segment,
+    // a key, a referenced file) is refused.
+    static int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+        return AVERROR(EPERM);
     }
     static int64_t seekFile(void* opaque, int64_t offset, int whence) {
         auto* self = static_cast<Impl*>(opaque);
@@ -224,6 +239,20 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
         forced = av_find_input_format(formatName.toUtf8().constData());
         if (!forced)
             return fail(QStringLiteral("Unknown format: ") + formatName);
+        if (!demuxers::isAllowed(QString::fromUtf8(forced->name)))
+            return fail(QStringLiteral("Not a media format the program reads: ") + formatName);
+    }
+    // A text that names other files or addresses is refused by name, so the
+    // message says what it is rather than that the data is invalid.
+    {
+        QByteArray head(HeadSize, '\0');
+        const ssize_t n = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
+        if (n < 0)
+            return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
+        head.truncate(n);
+        const QString kind = demuxers::refusedKind(head, QFile::decodeName(path));
+        if (!kind.isEmpty())
+            return fail(QStringLiteral("%1 is %2, not a media file").arg(name, kind));
     }
 
     auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
@@ -239,6 +268,7 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     if (!ctx)
         return fail(libav::errorText(AVERROR(ENOMEM)));
     ctx->pb = io.get();
+    ctx->io_open = &Impl::refuseOpen;
     ctx->interrupt_callback = {&Impl::interrupted, this};
     ctx->probesize = ProbeSize;
 
@@ -246,16 +276,24 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     deadline = Clock::now() + OpenTimeLimit;
     int ret = 0;
     libav::Dict options;
-    // An image name with '%' is one file, not a numbered sequence.
-    if ((ret = options.set("pattern_type", "none")) < 0) {
+    // An image name with '%' is one file, not a numbered sequence. Only the
+    // demuxers of media files and pictures are used, and no protocol but
+    // plain files for any nested context a demuxer makes on its own.
+    if ((ret = options.set("pattern_type", "none")) < 0 ||
+        (ret = options.set("format_whitelist", demuxers::allowList().constData())) < 0 ||
+        (ret = options.set("protocol_whitelist", "file")) < 0) {
         avformat_free_context(ctx);
         return fail(libav::errorText(ret));
     }
     // The name passed along only serves as a format hint (its extension).
     ret = avformat_open_input(&ctx, path.constData(), forced, options.ref());
-    if (ret < 0) // the library has freed ctx
-        return fail(Clock::now() > deadline ? QStringLiteral("Reading the file took too long")
-                                            : libav::errorText(ret));
+    if (ret < 0) { // the library has freed ctx
+        if (Clock::now() > deadline)
+            return fail(QStringLiteral("Reading the file took too long"));
+        if (log.text().startsWith(QLatin1String("Format not on whitelist")))
+            return fail(QStringLiteral("%1 is not a media file the program reads").arg(name));
+        return fail(libav::errorText(ret));
+    }
     fmt.reset(ctx);
 
     // The decoders opened to analyse the streams get the same picture-size
@@ -561,17 +599,31 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
         }
     }
 
-    if (out.width() != dw || out.height() != h || out.format() != QImage::Format_RGB32)
-        out = QImage(dw, h, QImage::Format_RGB32);
-    if (out.isNull()) {
+    // The scaler needs an aligned, padded destination (it may write past the
+    // last pixel of a row and past the last row): the picture is converted
+    // into such a buffer, and the image is made over it with that stride, so
+    // Qt frees it with the image. A fresh buffer each time: an image the
+    // caller still holds keeps its own.
+    const qint64 stride = FFALIGN(static_cast<qint64>(dw) * 4, PictureAlign);
+    const qint64 bytes = stride * (h + 1) + PictureAlign;
+    auto* buffer = bytes <= INT_MAX ? static_cast<uchar*>(av_malloc(static_cast<size_t>(bytes))) : nullptr;
+    if (!buffer) {
         error = libav::errorText(AVERROR(ENOMEM));
         return false;
     }
-    uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {static_cast<int>(out.bytesPerLine()), 0, 0, 0};
+    uint8_t* dst[4] = {buffer, nullptr, nullptr, nullptr};
+    int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
     const int ret = sws_scale(sws.get(), f->data, f->linesize, 0, h, dst, dstStride);
     if (ret <= 0) {
+        av_free(buffer);
         error = QStringLiteral("Cannot convert the picture");
+        return false;
+    }
+    out = QImage(
+        buffer, dw, h, stride, QImage::Format_RGB32, [](void* p) { av_free(p); }, buffer);
+    if (out.isNull()) {
+        av_free(buffer);
+        error = libav::errorText(AVERROR(ENOMEM));
         return false;
     }
     // Pictures with transparency carry it into the fourth byte; an RGB32

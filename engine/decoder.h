@@ -27,7 +27,11 @@ public:
 
     // Opens fileName (formatName empty = detect). Closes the file held before.
     // Refuses anything but a regular file, bounds the probe time and the
-    // picture size. On false lastError() tells why and nothing is held.
+    // picture size. Reads that one file only, with the demuxers of media
+    // files and pictures: a playlist, a manifest or a session description is
+    // refused ("<name> is a playlist, not a media file"), and no other file or
+    // address is ever opened. On false lastError() tells why and nothing is
+    // held.
     bool openSource(const QString& fileName, const QString& formatName = QString());
     void closeSource();
     bool isOpen() const;

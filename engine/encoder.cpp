@@ -1,5 +1,6 @@
 #include "engine/encoder.h"
 
+#include "engine/demuxers.h"
 #include "engine/ffmpegargs.h"
 #include "engine/ffmpegrun.h"
 #include "engine/outputcheck.h"
@@ -160,8 +161,15 @@ bool TFFEncoder::Impl::probeInput(const QString& fileName, const TInputOptions& 
         return fail(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + fileName);
     if (!S_ISREG(st.st_mode))
         return fail(QStringLiteral("Not a regular file: ") + fileName);
-    if (!prober.openSource(probed))
+    // The probe reads the input the way ffmpeg will be told to: with the
+    // caller's -f when there is one; ffmpeg is then given the demuxer found.
+    const QString format = ffargs::optionValue(ffargs::splitOptions(options.options), QStringLiteral("-f"));
+    if (!prober.openSource(probed, format))
         return fail(prober.lastError());
+    if (!demuxers::isAllowed(prober.fileInfo().formatName)) {
+        prober.closeSource();
+        return fail(QStringLiteral("Not a media file the program reads: ") + fileName);
+    }
 
     const TFileStreamInfo file = prober.fileInfo();
     const TVideoStreamInfo video = prober.videoInfo();

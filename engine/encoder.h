@@ -38,7 +38,10 @@ public:
     // decoder cannot open is refused. An output needs a format that its -f or
     // its name's extension names. A join output needs inputs with the same
     // kinds of streams. Names reach ffmpeg absolute and as exactly that file
-    // unless the options mark them isPattern.
+    // unless the options mark them isPattern, each with the demuxer the probe
+    // found (-f, or the caller's own -f the probe used) and plain files as the
+    // only protocol: a playlist or any other file that names other files is
+    // refused here.
     //
     // A single-file output is written under a hidden temporary name in its
     // folder and takes its own name only when the task finished and wrote

@@ -1,5 +1,7 @@
 #include "engine/ffmpegargs.h"
 
+#include "engine/demuxers.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/parseutils.h>
@@ -96,6 +98,34 @@ qint64 parseTimeUs(const QString& text) {
     if (av_parse_time(&us, text.toUtf8().constData(), 1) < 0)
         return -1;
     return us;
+}
+
+bool inputArguments(const TaskInput& in, QStringList& args, QString& error) {
+    QStringList tokens = splitOptions(in.options.options);
+    // ffmpeg reads the input with the demuxer the probe approved, never one it
+    // guesses itself (a text file named .mp4 could be a playlist that makes it
+    // open other files or addresses), and opens nothing but plain files.
+    if (optionValue(tokens, QStringLiteral("-f")).isEmpty()) {
+        if (in.options.isPattern) {
+            // A numbered sequence is read by the image sequence demuxer; the
+            // probe saw only its first picture.
+            tokens << QStringLiteral("-f") << QStringLiteral("image2");
+        } else {
+            const QString format = demuxers::optionName(in.facts.formatName);
+            if (format.isEmpty()) {
+                error = QStringLiteral("Not a media file the program reads: ") + fileLabel(in);
+                return false;
+            }
+            tokens << QStringLiteral("-f") << format;
+            // A '%' or a wildcard in a plain name must not make the image
+            // demuxer read it as a pattern (and open other files).
+            if (format == QLatin1String("image2"))
+                tokens << QStringLiteral("-pattern_type") << QStringLiteral("none");
+        }
+    }
+    tokens << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    args = tokens << QStringLiteral("-i") << in.path;
+    return true;
 }
 
 bool buildJoinGraph(const std::vector<TaskInput>& inputs, QStringList& outputOptions, const QString& prefix,
@@ -215,18 +245,10 @@ bool buildArguments(const std::vector<TaskInput>& inputs, const std::vector<Task
     args = globalFlags();
     error.clear();
     for (const TaskInput& in : inputs) {
-        QStringList tokens = splitOptions(in.options.options);
-        // A '%' in a plain name must not make the image demuxer read it as a
-        // sequence pattern (and open a different file): the format the probe
-        // found is named, so ffmpeg does not guess it from the name.
-        if (!in.options.isPattern && in.path.contains(QLatin1Char('%')) &&
-            optionValue(tokens, QStringLiteral("-f")).isEmpty() && !in.facts.formatName.isEmpty()) {
-            const QString format = in.facts.formatName.section(QLatin1Char(','), 0, 0);
-            tokens << QStringLiteral("-f") << format;
-            if (format == QLatin1String("image2"))
-                tokens << QStringLiteral("-pattern_type") << QStringLiteral("none");
-        }
-        args << tokens << QStringLiteral("-i") << in.path;
+        QStringList inputArgs;
+        if (!inputArguments(in, inputArgs, error))
+            return false;
+        args << inputArgs;
     }
     for (size_t k = 0; k < outputs.size(); ++k) {
         const TaskOutput& out = outputs[k];

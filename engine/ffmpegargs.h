@@ -53,6 +53,12 @@ QString optionValue(const QStringList& tokens, const QString& name);
 // when the text is not a time.
 qint64 parseTimeUs(const QString& text);
 
+// The options and the name of one input: the caller's options, the demuxer
+// the probe found (-f; the image sequence demuxer for a pattern), plain files
+// as the only protocol, then -i and the path. On false, error says why: the
+// probed format is not one the program reads.
+bool inputArguments(const TaskInput& in, QStringList& args, QString& error);
+
 // The full argument list (without the program) for inputs and outputs. On
 // false, error says why the task cannot run (a join of files with different
 // kinds of streams).

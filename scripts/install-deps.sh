@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkg-config ccache clang-format
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-    ffmpeg libgtest-dev
+    ffmpeg libgtest-dev valgrind
     desktop-file-utils appstream
     slurm-wlm munge
 )

@@ -64,11 +64,9 @@ TEST(EncoderArguments, FlagsInputsAndOutputsInOrder) {
                                {output("/o/out:1.mp4", "mp4", " -y  -t 00:00:02.000 -c:v libx264"),
                                 output("/o/sound.wav", "wav", " -vn")},
                                args, error));
-    EXPECT_EQ(
-        args,
-        split("-hide_banner|-nostdin|-nostats|-loglevel|level+warning|-progress|pipe:1|-stats_period|0.5|"
-              "-ss|00:00:05.000|-i|"
-              "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
+    EXPECT_EQ(args, split("-hide_banner|-nostdin|-nostats|-loglevel|level+warning|-progress|pipe:1|-stats_period|"
+                          "0.5|-ss|00:00:05.000|-f|mov|-protocol_whitelist|file|-i|"
+                          "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
 }
 
 // A '%' in a plain name never reaches an image muxer or demuxer as a pattern.
@@ -86,25 +84,26 @@ TEST(EncoderArguments, PercentInNamesIsNeverAPattern) {
         const char* expected; // the arguments after the global flags
     } rows[] = {
         {"video input with %", input("/v/50%d.mp4", "", video), output("/o/a.mp4", "mp4", " -y"),
-         "-f|mov|-i|/v/50%d.mp4|-y|/o/a.mp4"},
+         "-f|mov|-protocol_whitelist|file|-i|/v/50%d.mp4|-y|/o/a.mp4"},
         {"image input read by image2", input("/v/s%d.bmp", "", image), output("/o/a.mp4", "mp4", ""),
-         "-f|image2|-pattern_type|none|-i|/v/s%d.bmp|/o/a.mp4"},
+         "-f|image2|-pattern_type|none|-protocol_whitelist|file|-i|/v/s%d.bmp|/o/a.mp4"},
         {"image input read by png_pipe", input("/v/s%d.png", "", png), output("/o/a.mp4", "mp4", ""),
-         "-f|png_pipe|-i|/v/s%d.png|/o/a.mp4"},
+         "-f|png_pipe|-protocol_whitelist|file|-i|/v/s%d.png|/o/a.mp4"},
         {"input format given by the caller", input("/v/s%d.png", " -f png_pipe", png),
-         output("/o/a.mp4", "mp4", ""), "-f|png_pipe|-i|/v/s%d.png|/o/a.mp4"},
+         output("/o/a.mp4", "mp4", ""), "-f|png_pipe|-protocol_whitelist|file|-i|/v/s%d.png|/o/a.mp4"},
         {"input pattern", input("/w/from%d.jpg", " -framerate 0.5", image, true),
-         output("/o/a.mp4", "mp4", ""), "-framerate|0.5|-i|/w/from%d.jpg|/o/a.mp4"},
+         output("/o/a.mp4", "mp4", ""),
+         "-framerate|0.5|-f|image2|-protocol_whitelist|file|-i|/w/from%d.jpg|/o/a.mp4"},
         {"image output with %", input("/v/a.mp4", "", video),
          output("/o/shot%d.png", "image2", " -y -f image2"),
-         "-i|/v/a.mp4|-y|-f|image2|-update|1|/o/shot%d.png"},
+         "-f|mov|-protocol_whitelist|file|-i|/v/a.mp4|-y|-f|image2|-update|1|/o/shot%d.png"},
         {"image output pattern", input("/v/a.mp4", "", video),
          output("/o/shot-%d.png", "image2", " -y -f image2", false, true),
-         "-i|/v/a.mp4|-y|-f|image2|/o/shot-%d.png"},
+         "-f|mov|-protocol_whitelist|file|-i|/v/a.mp4|-y|-f|image2|/o/shot-%d.png"},
         {"video output with %", input("/v/a.mp4", "", video), output("/o/100%d.mkv", "matroska", " -y"),
-         "-i|/v/a.mp4|-y|/o/100%d.mkv"},
+         "-f|mov|-protocol_whitelist|file|-i|/v/a.mp4|-y|/o/100%d.mkv"},
         {"names without %", input("/v/a.png", "", image), output("/o/b.png", "image2", ""),
-         "-i|/v/a.png|/o/b.png"},
+         "-f|image2|-pattern_type|none|-protocol_whitelist|file|-i|/v/a.png|/o/b.png"},
     };
     for (const Row& row : rows) {
         QStringList args;
@@ -137,10 +136,32 @@ TEST(EncoderArguments, JoinScalesEveryInputToTheFirstAndFoldsOutputChains) {
                                          "[1:0]aresample=44100,aformat=channel_layouts=stereo[j0a1];"
                                          "[j0v0][j0a0][j0v1][j0a1]concat=n=2:v=1:a=1[j0cv][j0ca];"
                                          "[j0cv]hflip,scale=640:480[j0v];[j0ca]volume=2[j0a]");
-    EXPECT_EQ(args.mid(globalFlags().size()),
-              QStringList({"-i", "/v/a.mp4", "-ss", "00:00:01.000", "-i", "/v/b.avi", "-filter_complex",
-                           graph, "-map", "[j0v]", "-map", "[j0a]", "-y", "-c:v", "libx264", "-aspect", "4:3",
-                           "/o/j.mp4"}));
+    EXPECT_EQ(args.mid(globalFlags().size()), QStringList({"-f",
+                                                           "mov",
+                                                           "-protocol_whitelist",
+                                                           "file",
+                                                           "-i",
+                                                           "/v/a.mp4",
+                                                           "-ss",
+                                                           "00:00:01.000",
+                                                           "-f",
+                                                           "mov",
+                                                           "-protocol_whitelist",
+                                                           "file",
+                                                           "-i",
+                                                           "/v/b.avi",
+                                                           "-filter_complex",
+                                                           graph,
+                                                           "-map",
+                                                           "[j0v]",
+                                                           "-map",
+                                                           "[j0a]",
+                                                           "-y",
+                                                           "-c:v",
+                                                           "libx264",
+                                                           "-aspect",
+                                                           "4:3",
+                                                           "/o/j.mp4"}));
 }
 
 // Files with different kinds of streams join only over the kinds all have.

@@ -74,11 +74,11 @@ TEST(FrameRateChoices, UpToTheRoundedRate) {
     EXPECT_TRUE(frameRateChoices(0, 1).isEmpty());
 }
 
-QString writeTextFile(const QString& name) {
+QString writeTextFile(const QString& name, const QByteArray& text = "this is not a video\n") {
     const QString path = media::tempDir() + "/" + name;
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("this is not a video\n");
+    f.write(text);
     return path;
 }
 
@@ -92,6 +92,7 @@ TEST(ProbeVideo, RefusalsAndWhatTheDecoderKeeps) {
         QString prefix;
         bool reasonFollows;
         After after;
+        const char* reason = nullptr; // a part of the message
     } rows[] = {
         {"extension not listed", writeTextFile("notes.txt"), "Please load video file", false,
          After::KeepsOldFile},
@@ -100,6 +101,8 @@ TEST(ProbeVideo, RefusalsAndWhatTheDecoderKeeps) {
         {"partial extension passes the test", writeTextFile("movie.mp"), "File load error: ", true,
          After::Empty},
         {"missing file", media::tempDir() + "/gone.mp4", "File load error: ", true, After::Empty},
+        {"playlist named .mp4", writeTextFile("list.mp4", "#EXTM3U\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n"),
+         "File load error: ", true, After::Empty, "list.mp4 is a playlist, not a media file"},
         {"audio-only .mpg", media::audioOnlyMpg(), "***No video stream ", false, After::KeepsNewFile},
     };
     for (const auto& r : rows) {
@@ -111,6 +114,9 @@ TEST(ProbeVideo, RefusalsAndWhatTheDecoderKeeps) {
         ASSERT_EQ(ui.messages().size(), 1);
         const UiCall box = ui.messages().first();
         EXPECT_TRUE(box.text.startsWith(r.prefix)) << box.text.toStdString();
+        if (r.reason) {
+            EXPECT_TRUE(box.text.contains(r.reason)) << box.text.toStdString();
+        }
         if (r.reasonFollows) {
             EXPECT_GT(box.text.size(), r.prefix.size()) << "the decoder's reason follows the prefix";
         } else if (r.after == After::KeepsOldFile) {
