@@ -83,7 +83,7 @@ int queueCutCommand(TFFEncoder& encoder, const CliOptions& o) {
         return kExitFailed;
     }
     const LoadedVideo& video = loaded.video;
-    if (o.kind == OutputKind::Audio && !video.hasAudio) {
+    if (o.kind == OutputKind::Audio && !video.hasAudio()) {
         ui().message("No audio stream with " + s.sourcePath, QString(), MsgIcon::Error);
         return kExitFailed;
     }

@@ -14,17 +14,18 @@ struct MediaFacts {
     QString infoText;
 
     // Container.
-    QString formatName;       // demuxer short name(s): "mov,mp4,m4a,3gp,3g2,mj2"
-    qint64 duration = -1;     // container duration
-    qint64 startTime = 0;     // container start time
-    qint64 fileSize = -1;     // bytes
-    qint64 bitRate = -1;      // container bit rate, bits per second
-    int videoStreamCount = 0; // streams of each kind in the file
+    QString formatName;           // demuxer short name(s): "mov,mp4,m4a,3gp,3g2,mj2"
+    qint64 duration = -1;         // container duration
+    qint64 startTime = 0;         // container start time
+    qint64 fileSize = -1;         // bytes
+    qint64 containerBitRate = -1; // container bit rate, bits per second
+    int videoStreamCount = 0;     // streams of each kind in the file
     int audioStreamCount = 0;
 
     // The default video stream (videoStream -1 when there is none).
     int videoStream = -1;
-    QString videoCodec; // "h264", "mpeg4", ...
+    QString videoCodec;    // "h264", "mpeg4", ...
+    QString videoCodecTag; // its four-character code as the file stores it: "XVID", "avc1"
     qint64 videoDuration = -1;
     int width = -1;
     int height = -1;
@@ -40,6 +41,14 @@ struct MediaFacts {
     int sampleRate = -1;
     int channels = -1;
     qint64 audioBitRate = -1;
+
+    // The names the codec rules search ("264", "xvid", "mp3", "wmv", ...),
+    // lower case: the container's and the codecs', never the file's path.
+    QString codecNames() const {
+        return (formatName + QLatin1Char(' ') + videoCodec + QLatin1Char(' ') + videoCodecTag +
+                QLatin1Char(' ') + audioCodec)
+            .toLower();
+    }
 
     bool hasVideo() const { return videoStream >= 0; }
     bool hasAudio() const { return audioStream >= 0; }

@@ -680,6 +680,7 @@ TVideoStreamInfo TFFDecoder::videoInfo() const {
     const AVCodecParameters* par = st->codecpar;
     info.streamIndex = d->videoIndex;
     info.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
+    info.codecTag = codecTag(par->codec_tag);
     info.duration = st->duration > 0 ? toMicroseconds(st->duration, st->time_base) : -1;
     info.width = par->width;
     info.height = par->height;
@@ -731,11 +732,12 @@ MediaFacts TFFDecoder::facts() const {
     m.duration = file.duration;
     m.startTime = file.startTime;
     m.fileSize = fileSize();
-    m.bitRate = file.bitRate;
+    m.containerBitRate = file.bitRate;
     m.videoStreamCount = videoStreamCount();
     m.audioStreamCount = audioStreamCount();
     m.videoStream = video.streamIndex;
     m.videoCodec = video.codecName;
+    m.videoCodecTag = video.codecTag;
     m.videoDuration = video.duration;
     m.width = video.width;
     m.height = video.height;

@@ -171,20 +171,9 @@ bool TFFEncoder::Impl::probeInput(const QString& fileName, const TInputOptions& 
         return fail(QStringLiteral("Not a media file the program reads: ") + fileName);
     }
 
-    const TFileStreamInfo file = prober.fileInfo();
-    const TVideoStreamInfo video = prober.videoInfo();
-    const TAudioStreamInfo audio = prober.audioInfo();
     ffargs::InputFacts& f = in.facts;
-    f.formatName = file.formatName;
-    f.duration = file.duration >= 0 ? file.duration : std::max(video.duration, audio.duration);
-    f.videoStream = prober.videoStreamIndex();
-    f.audioStream = prober.audioStreamIndex();
-    f.width = video.width;
-    f.height = video.height;
-    f.frameRateNum = video.frameRateNum;
-    f.frameRateDen = video.frameRateDen;
-    f.sampleRate = audio.sampleRate;
-    f.channels = audio.channels;
+    f = prober.facts();
+    f.duration = f.anyDuration();
     if (options.isPattern)
         f.duration = -1; // the probe saw one picture of the sequence
     prober.closeSource();

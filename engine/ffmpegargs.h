@@ -3,6 +3,7 @@
 // outputs. Pure functions: no process, no file access, so every rule is
 // testable from tables.
 
+#include "common/mediafacts.h"
 #include "engine/records.h"
 
 #include <QString>
@@ -13,18 +14,10 @@
 namespace ffargs {
 
 // What the in-process probe found out about one input.
-struct InputFacts {
-    QString formatName; // demuxer short name(s), "mov,mp4,m4a,3gp,3g2,mj2"
-    qint64 duration = -1;
-    int videoStream = -1; // stream index, -1 when none
-    int audioStream = -1;
-    int width = -1;
-    int height = -1;
-    int frameRateNum = 0;
-    int frameRateDen = 1;
-    int sampleRate = -1;
-    int channels = -1;
-};
+// What the probe of one input found: the decoder's record of media facts,
+// except that duration is the input's usable length (the container's, else
+// its longest stream's; -1 for an image sequence, whose probe saw one picture).
+using InputFacts = MediaFacts;
 
 struct TaskInput {
     QString path; // absolute

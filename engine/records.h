@@ -77,6 +77,7 @@ struct TFileStreamInfo {
 struct TVideoStreamInfo {
     int streamIndex = -1;
     QString codecName;    // "h264", "mpeg2video", ...
+    QString codecTag;     // the four-character code the file stores ("XVID"), "" when none
     qint64 duration = -1; // the stream's own duration
     int width = -1;
     int height = -1;

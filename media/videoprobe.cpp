@@ -17,26 +17,15 @@ ProbeResult probeVideo(TFFDecoder& decoder, const QString& path) {
     return {true, QString()};
 }
 
-FrameFacts frameFactsOf(const TFFDecoder& decoder) {
-    const TVideoStreamInfo v = decoder.videoInfo();
-    FrameFacts f;
-    f.videoStreamCount = decoder.videoStreamCount();
-    f.videoDuration = v.duration;
-    f.containerDuration = decoder.fileInfo().duration;
-    f.frameRateNum = v.frameRateNum;
-    f.frameRateDen = v.frameRateDen;
-    return f;
-}
-
-int estimateFrames(const FrameFacts& facts) {
+int estimateFrames(const MediaFacts& facts) {
     // Extended precision, multiplied and divided in this order, so that the
     // estimate matches the one shown for the same file everywhere.
     long double frames;
     if (facts.videoStreamCount >= 1 && facts.frameRateDen > 0) {
-        const qint64 duration = facts.videoDuration > 0 ? facts.videoDuration : facts.containerDuration;
+        const qint64 duration = facts.videoDuration > 0 ? facts.videoDuration : facts.duration;
         frames = static_cast<long double>(duration) / 1000000.0L * facts.frameRateNum / facts.frameRateDen;
     } else {
-        frames = static_cast<long double>(facts.containerDuration) / 1000000.0L * 10.0L;
+        frames = static_cast<long double>(facts.duration) / 1000000.0L * 10.0L;
     }
     // The default rounding mode rounds halves to the even neighbour. The
     // count is a slider maximum, so keep it inside the int range.
@@ -49,7 +38,7 @@ int estimateFrames(const FrameFacts& facts) {
 }
 
 int estimateFrames(const TFFDecoder& decoder) {
-    return estimateFrames(frameFactsOf(decoder));
+    return estimateFrames(decoder.facts());
 }
 
 LoadResult loadVideo(TFFDecoder& decoder, const QString& path) {
@@ -57,15 +46,9 @@ LoadResult loadVideo(TFFDecoder& decoder, const QString& path) {
     r.probe = probeVideo(decoder, path);
     if (!r.probe.ok)
         return r;
-    const TVideoStreamInfo v = decoder.videoInfo();
+    static_cast<MediaFacts&>(r.video) = decoder.facts();
     r.video.path = path;
-    r.video.duration = decoder.fileInfo().duration;
-    r.video.frameCount = estimateFrames(decoder);
-    r.video.width = v.width;
-    r.video.height = v.height;
-    r.video.frameRateNum = v.frameRateNum;
-    r.video.frameRateDen = v.frameRateDen;
-    r.video.hasAudio = decoder.audioStreamIndex() >= 0;
+    r.video.frameCount = estimateFrames(r.video);
     return r;
 }
 

@@ -3,6 +3,8 @@
 // first, the facts a page keeps about the loaded file and the frame estimate
 // that becomes the maximum of the range sliders.
 
+#include "common/mediafacts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,34 +23,18 @@ struct ProbeResult {
 // a failed open leaves it empty; a file without video stays open.
 ProbeResult probeVideo(TFFDecoder& decoder, const QString& path);
 
-// What the frame estimate reads from an open file.
-struct FrameFacts {
-    int videoStreamCount = -1;
-    qint64 videoDuration = -1;     // the video stream's own duration (microseconds)
-    qint64 containerDuration = -1; // microseconds, -1 when unknown
-    int frameRateNum = 0;
-    int frameRateDen = 1;
-};
-
-FrameFacts frameFactsOf(const TFFDecoder& decoder);
-
 // Frames = duration in seconds x frame rate, rounded half to even: the video
 // stream's duration when it has one, else the container's; ten frames per
 // second when there is no video stream or the rate's denominator is 0. An
 // unknown duration gives 0.
-int estimateFrames(const FrameFacts& facts);
+// It reads videoStreamCount, videoDuration, duration and the frame rate.
+int estimateFrames(const MediaFacts& facts);
 int estimateFrames(const TFFDecoder& decoder);
 
-// The facts a page keeps about a successfully loaded source.
-struct LoadedVideo {
-    QString path;
-    qint64 duration = -1; // container duration, microseconds
-    int frameCount = 0;   // estimateFrames
-    int width = -1;
-    int height = -1;
-    int frameRateNum = 0;
-    int frameRateDen = 1;
-    bool hasAudio = false;
+// The facts a page keeps about a successfully loaded source: the decoder's
+// facts (path as the page asked for it) and the frame estimate.
+struct LoadedVideo : MediaFacts {
+    int frameCount = 0; // estimateFrames
 };
 
 struct LoadResult {

@@ -111,20 +111,17 @@ TEST_F(MainWindowTest, PagesInTabOrder) {
                                main->TabSheet4, main->TabSheet7, main->TabSheet3}));
     EXPECT_EQ(pages->currentWidget(), main->TabSheet1);
 
-    // A workspace page fills its sheet (one that holds no page yet).
-    QWidget* emptySheet = nullptr;
-    for (QWidget* sheet : main->tabSheets())
-        if (sheet->layout()->count() == 0) {
-            emptySheet = sheet;
-            break;
-        }
-    ASSERT_NE(emptySheet, nullptr);
-    auto* page = new QWidget;
-    main->installPage(emptySheet, page);
-    pages->setCurrentWidget(emptySheet);
-    QApplication::processEvents();
-    EXPECT_EQ(page->parentWidget(), emptySheet);
-    EXPECT_EQ(page->size(), emptySheet->size());
+    // Every sheet holds its workspace page, in tab order, and the page fills it.
+    ASSERT_EQ(main->pages().size(), main->tabSheets().size());
+    for (int i = 0; i < main->tabSheets().size(); ++i) {
+        QWidget* sheet = main->tabSheets()[i];
+        WorkspacePage* page = main->pages()[i];
+        pages->setCurrentWidget(sheet);
+        QApplication::processEvents();
+        EXPECT_EQ(page->parentWidget(), sheet) << i;
+        EXPECT_EQ(page->size(), sheet->size()) << i;
+        EXPECT_EQ(sheet->layout()->count(), 1) << i;
+    }
 }
 
 TEST_F(MainWindowTest, Menu) {

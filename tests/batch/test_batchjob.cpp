@@ -41,6 +41,19 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
+// The facts a row's cells are made from.
+BatchRowFacts rowFacts(int width, int height, qint64 fileSize, qint64 duration, const char* video,
+                       const char* audio) {
+    BatchRowFacts f;
+    f.width = width;
+    f.height = height;
+    f.fileSize = fileSize;
+    f.duration = duration;
+    f.videoCodec = QString::fromLatin1(video);
+    f.audioCodec = QString::fromLatin1(audio);
+    return f;
+}
+
 } // namespace
 
 TEST(BatchCells, FileSizeInMegabytes) {
@@ -62,13 +75,13 @@ TEST(BatchCells, AllFourCells) {
         BatchCells cells;
     } rows[] = {
         {"video with duration",
-         {1280, 720, 1048576, 3723456789LL, "h264", "aac"},
+         rowFacts(1280, 720, 1048576, 3723456789LL, "h264", "aac"),
          {"1280 x 720", "1MB", "01:02:03.456", "h264"}},
         {"no video codec name",
-         {320, 240, 10485, 2000000, "", "mp2"},
+         rowFacts(320, 240, 10485, 2000000, "", "mp2"),
          {"320 x 240", "0.01MB", "00:00:02.000", "mp2"}},
-        {"unknown duration", {160, 120, 5000, -1, "h264", ""}, {"160 x 120", "0MB", "N/A", "N/A"}},
-        {"zero duration", {160, 120, 5000, 0, "h264", "aac"}, {"160 x 120", "0MB", "N/A", "N/A"}},
+        {"unknown duration", rowFacts(160, 120, 5000, -1, "h264", ""), {"160 x 120", "0MB", "N/A", "N/A"}},
+        {"zero duration", rowFacts(160, 120, 5000, 0, "h264", "aac"), {"160 x 120", "0MB", "N/A", "N/A"}},
     };
     for (const auto& row : rows) {
         const BatchCells c = batchCells(row.facts);

@@ -64,9 +64,10 @@ TEST(EncoderArguments, FlagsInputsAndOutputsInOrder) {
                                {output("/o/out:1.mp4", "mp4", " -y  -t 00:00:02.000 -c:v libx264"),
                                 output("/o/sound.wav", "wav", " -vn")},
                                args, error));
-    EXPECT_EQ(args, split("-hide_banner|-nostdin|-nostats|-loglevel|level+warning|-progress|pipe:1|-stats_period|"
-                          "0.5|-ss|00:00:05.000|-f|mov|-protocol_whitelist|file|-i|"
-                          "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
+    EXPECT_EQ(args,
+              split("-hide_banner|-nostdin|-nostats|-loglevel|level+warning|-progress|pipe:1|-stats_period|"
+                    "0.5|-ss|00:00:05.000|-f|mov|-protocol_whitelist|file|-i|"
+                    "/v/-clip one.mp4|-y|-t|00:00:02.000|-c:v|libx264|/o/out:1.mp4|-vn|/o/sound.wav"));
 }
 
 // A '%' in a plain name never reaches an image muxer or demuxer as a pattern.

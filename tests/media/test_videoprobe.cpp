@@ -13,27 +13,39 @@
 
 namespace {
 
+// The facts the estimate reads: video streams, the video stream's own
+// duration, the container's, and the frame rate.
+MediaFacts estimateFacts(int videoStreams, qint64 videoDuration, qint64 containerDuration, int num, int den) {
+    MediaFacts f;
+    f.videoStreamCount = videoStreams;
+    f.videoDuration = videoDuration;
+    f.duration = containerDuration;
+    f.frameRateNum = num;
+    f.frameRateDen = den;
+    return f;
+}
+
 struct EstimateRow {
     const char* what;
-    FrameFacts facts;
+    MediaFacts facts;
     int frames;
 };
 
 TEST(EstimateFrames, FromFacts) {
     const EstimateRow rows[] = {
-        {"stream duration at 25/1", {1, 10'000'000, 12'000'000, 25, 1}, 250},
-        {"30000/1001 over 10 s: Round(299.7)", {1, 10'000'000, 10'000'000, 30000, 1001}, 300},
-        {"no stream duration: container", {1, -1, 8'000'000, 25, 1}, 200},
-        {"stream duration 0 counts as missing", {1, 0, 4'000'000, 25, 1}, 100},
-        {"denominator 0: ten per second of the container", {1, 10'000'000, 3'000'000, 25, 0}, 30},
-        {"no video stream: ten per second", {0, -1, 2'500'000, 25, 1}, 25},
-        {"nothing open: ten per second", {-1, -1, 1'000'000, 0, 1}, 10},
-        {"unknown durations give 0", {1, -1, -1, 25, 1}, 0},
-        {"unknown container without video gives 0", {0, -1, -1, 0, 1}, 0},
-        {"half rounds to even (12.5 -> 12)", {1, 500'000, -1, 25, 1}, 12},
-        {"half rounds to even (13.5 -> 14)", {1, 540'000, -1, 25, 1}, 14},
-        {"a huge duration stays in range",
-         {1, std::numeric_limits<qint64>::max(), -1, 1000, 1},
+        {"stream duration at 25/1", estimateFacts(1, 10'000'000, 12'000'000, 25, 1), 250},
+        {"30000/1001 over 10 s: Round(299.7)", estimateFacts(1, 10'000'000, 10'000'000, 30000, 1001), 300},
+        {"no stream duration: container", estimateFacts(1, -1, 8'000'000, 25, 1), 200},
+        {"stream duration 0 counts as missing", estimateFacts(1, 0, 4'000'000, 25, 1), 100},
+        {"denominator 0: ten per second of the container", estimateFacts(1, 10'000'000, 3'000'000, 25, 0),
+         30},
+        {"no video stream: ten per second", estimateFacts(0, -1, 2'500'000, 25, 1), 25},
+        {"nothing open: ten per second", estimateFacts(-1, -1, 1'000'000, 0, 1), 10},
+        {"unknown durations give 0", estimateFacts(1, -1, -1, 25, 1), 0},
+        {"unknown container without video gives 0", estimateFacts(0, -1, -1, 0, 1), 0},
+        {"half rounds to even (12.5 -> 12)", estimateFacts(1, 500'000, -1, 25, 1), 12},
+        {"half rounds to even (13.5 -> 14)", estimateFacts(1, 540'000, -1, 25, 1), 14},
+        {"a huge duration stays in range", estimateFacts(1, std::numeric_limits<qint64>::max(), -1, 1000, 1),
          std::numeric_limits<int>::max()},
     };
     for (const EstimateRow& r : rows)
@@ -155,7 +167,7 @@ TEST(ProbeVideo, AcceptedFileGivesItsFactsWithoutAMessage) {
         ASSERT_TRUE(video.has_value());
         EXPECT_TRUE(ui.calls.isEmpty());
         EXPECT_EQ(video->path, r.path);
-        EXPECT_EQ(video->hasAudio, r.hasAudio);
+        EXPECT_EQ(video->hasAudio(), r.hasAudio);
         EXPECT_GT(video->duration, 0);
         EXPECT_GT(video->frameCount, 0);
         EXPECT_GT(video->width, 0);

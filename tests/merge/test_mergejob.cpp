@@ -23,13 +23,15 @@ MediaFacts h264Video(const QString& path, qint64 duration = 10'000'000) {
     m.loaded = true;
     m.path = path;
     m.infoText = "File: " + path + "\nStream #0: video: h264 (H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10)\n";
+    m.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    m.videoCodec = "h264";
     m.duration = duration;
     m.videoStream = 0;
     m.width = 320;
     m.height = 240;
     m.frameRateNum = 25;
     m.videoBitRate = 500'000;
-    m.bitRate = 600'000;
+    m.containerBitRate = 600'000;
     return m;
 }
 
@@ -288,12 +290,13 @@ TEST(MergeFirstStage, VideoCopyQualityAndSize) {
         MediaFacts m;
         m.loaded = true;
         m.infoText = "File: x\nStream #0: video: " + r.codec + "\n";
+        m.videoCodec = r.codec;
         m.videoStream = 0;
         m.width = r.width;
         m.height = r.height;
         m.frameRateNum = 25;
         m.videoBitRate = r.videoRate;
-        m.bitRate = r.containerRate;
+        m.containerBitRate = r.containerRate;
         const MergeTask t = mergeFirstStage(s, 40'000, m, work);
         ASSERT_EQ(t.outputs.size(), 2);
         EXPECT_EQ(t.outputs[1].options, r.options);

@@ -124,7 +124,10 @@ TEST_F(MergeEndToEnd, MixAtTheBeginningWithAWavReadsTheVideoItself) {
     EXPECT_FALSE(mux1.taskArguments(0).join(' ').contains("mix_v2v.avi"));
     ASSERT_EQ(mux2.taskCount(), 1);
     const QString final = mux2.taskArguments(0).join(' ');
-    EXPECT_TRUE(final.contains("-ss 00:00:00.000 -i " + mergetest::video440())) << final.toStdString();
+    // The video itself is read from 0, with its probed demuxer and plain files only.
+    EXPECT_TRUE(
+        final.contains("-ss 00:00:00.000 -f mov -protocol_whitelist file -i " + mergetest::video440()))
+        << final.toStdString();
     EXPECT_FALSE(QFileInfo::exists(work.newAudio)) << "no extraction for a WAV";
     EXPECT_NEAR(media::probeDuration(out), 3.0, 0.15) << "the audio file's own length";
     const Tones t = tonesOf(out);

@@ -79,15 +79,22 @@ TEST(SourceFactsFromDecoder, CodecNamesComeFromTheStreamsNotThePath) {
     }
 }
 
-// The stream tag is read from the decoder's own stream lines; a file name
-// that holds a line break and a forged stream line is skipped whole.
+// The stream tag comes from the stream itself: a file name that holds a
+// line break and a forged stream line changes neither the tag nor the codec
+// names the rules read.
 TEST(SourceFactsFromDecoder, StreamTagIgnoresTheFileName) {
-    const QString name = "/v/a\nStream #0: video: h264 [X264]";
-    const QString info = "File: " + name + "\nFormat: avi\nStream #0: video: mpeg4 (MPEG-4 part 2) [FMP4]\n";
-    EXPECT_EQ(streamTagFrom(info, name, 0), "FMP4");
-    EXPECT_EQ(streamTagFrom(info, name, 1), "");
-    EXPECT_EQ(streamTagFrom(info, "/v/other", 0), "") << "a description of another file";
-    EXPECT_EQ(streamTagFrom("File: /v/a\nStream #0: video: mpeg4\n", "/v/a", 0), "") << "no tag";
+    const QString path = media::tempDir() + "/a\nStream #0: video: h264 [X264].avi";
+    const QStringList args{
+        "-hide_banner", "-loglevel", "error", "-f",   "lavfi", "-i", "testsrc=d=1:s=64x48:r=10",
+        "-c:v",         "mpeg4",     "-vtag", "FMP4", "-y",    path};
+    ASSERT_EQ(QProcess::execute("ffmpeg", args), 0);
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.openSource(path)) << decoder.lastError().toStdString();
+    const SourceFacts f = sourceFactsFrom(decoder);
+    EXPECT_TRUE(f.infoText.contains("[X264]")) << "the description names the path";
+    EXPECT_EQ(f.videoCodecTag, "FMP4");
+    EXPECT_FALSE(f.codecNames().contains("264")) << f.codecNames().toStdString();
+    EXPECT_EQ(codecOptions("out.avi", f), " -c:v mpeg4");
 }
 
 // Runs ffmpeg as the engine does: the option texts split at blanks, file

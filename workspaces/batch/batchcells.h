@@ -2,18 +2,14 @@
 // The four information cells of a batch list row, made from what the
 // decoder tells about the row's file.
 
+#include "common/mediafacts.h"
+
 #include <QString>
 #include <QtGlobal>
 
-// What a probe of one row found.
-struct BatchRowFacts {
-    int width = -1; // of the default video stream
-    int height = -1;
-    qint64 fileSize = -1; // bytes
-    qint64 duration = -1; // container duration in microseconds, -1 when unknown
-    QString videoCodec;   // codec names of the default streams ("" when none)
-    QString audioCodec;
-};
+// A row's cells are made from the decoder's facts of its file: width and
+// height, fileSize, the container duration and the two codec names.
+using BatchRowFacts = MediaFacts;
 
 // The cells in column order "Frame Size", "File Size", "Time", "Format".
 struct BatchCells {

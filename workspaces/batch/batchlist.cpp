@@ -32,13 +32,7 @@ BatchProbe probeBatchFile(TFFDecoder& decoder, const QString& path) {
             probe.outcome = BatchProbe::Outcome::NoVideo;
             return probe;
         }
-        const TVideoStreamInfo video = decoder.videoInfo();
-        probe.facts.width = video.width;
-        probe.facts.height = video.height;
-        probe.facts.videoCodec = video.codecName;
-        probe.facts.audioCodec = decoder.audioInfo().codecName;
-        probe.facts.fileSize = decoder.fileSize();
-        probe.facts.duration = decoder.fileInfo().duration;
+        probe.facts = decoder.facts();
         probe.outcome = BatchProbe::Outcome::Ok;
     } catch (const std::exception&) {
         probe.outcome = BatchProbe::Outcome::Failed;

@@ -6,7 +6,7 @@
 #include "common/timetext.h"
 #include "options/codecoptions.h"
 #include "options/framegeometry.h"
-#include "options/sourcefacts_from_media.h"
+#include "options/sourcefacts.h"
 #include "workspaces/merge/mergestart.h"
 
 #include <QFile>
@@ -50,7 +50,7 @@ bool removeWorkFile(const QString& path) {
 
 MergeTask mergeFirstStage(const MergeSettings& s, qint64 startTime, const MediaFacts& video,
                           const MergeWorkFiles& work) {
-    const SourceFacts facts = sourceFactsFrom(video);
+    const SourceFacts& facts = video;
     MergeTask task;
     task.inputs.append({s.videoFile, " -ss " + formatTimeUs(startTime)});
     task.outputs.append({work.videoSound, QStringLiteral(" -vn") + wavSizeOption});
@@ -97,7 +97,7 @@ qint64 mergeOutputLength(const MergeSettings& s, const MergeProbes& p) {
 }
 
 QString mergeOutputOptions(const MergeSettings& s, const MergeProbes& p, const QString& videoInput) {
-    const SourceFacts facts = sourceFactsFrom(p.video);
+    const SourceFacts& facts = p.video;
     const QString& output = s.outputFile;
     Chains c;
     c.options = " -y -map 0:" + QString::number(p.video.videoStream) +

@@ -89,7 +89,7 @@ void CutPage::loadCutVideo(const QString& path) {
     const std::optional<LoadedVideo> video = loadVideoOrShow(FFcut.decoder(), path);
     if (!video)
         return;
-    if (!video->hasAudio) {
+    if (!video->hasAudio()) {
         toaudio_cut->setEnabled(false);
         if (toaudio_cut->isChecked())
             tovideo_cut->setChecked(true);

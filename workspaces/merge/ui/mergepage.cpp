@@ -113,7 +113,7 @@ void MergePage::loadMergeVideo(const QString& path) {
     const std::optional<LoadedVideo> video = loadVideoOrShow(FFmux1.decoder(), path);
     if (!video)
         return;
-    if (!video->hasAudio) {
+    if (!video->hasAudio()) {
         // Nothing to mix: the video's sound can only be dropped.
         radio_remove_mux->setChecked(true);
         radio_mix_mux->setEnabled(false);
