@@ -232,7 +232,7 @@ TEST_F(CutPageTest, DroppedFilesLoadOneAfterTheOther) {
                   QUrl::fromLocalFile(media::h264Aac10s())});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     // As the window system delivers it once the drag has been accepted.
-    static_cast<QObject*>(page.get())->event(&drop);
+    QApplication::sendEvent(page.get(), &drop);
     // The files load once the drop has returned to the system.
     EXPECT_TRUE(scripted.calls.isEmpty());
     ASSERT_TRUE(media::waitUntil([&] { return page->cutFrameCount == 250; }, 10000));
