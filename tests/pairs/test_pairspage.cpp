@@ -7,6 +7,7 @@
 #include "common/ui/droprouter.h"
 #include "workspaces/images_to_video/ui/pathlistview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -172,6 +173,9 @@ void dropOn(PathListView* view, const QStringList& paths) {
 TEST_F(PairsPageTest, DropsAppendUpToTheFirstRefusedFile) {
     const QString a = copyOf(picture("pairs_red161.png", "red", 161, 121), "a.png");
     const QString c = copyOf(picture("pairs_red161.png", "red", 161, 121), "c.PNG");
+    // The shown page's first focus goes to the empty list before anything is
+    // dropped (a list focused while holding rows makes its first row current).
+    QApplication::processEvents();
     dropOn(page->imagelist_i2vbb, {a, dir + "/b.txt", c});
     EXPECT_EQ(page->imageList().rows(), QStringList{a});
     EXPECT_EQ(scripted.messageTexts(), QStringList{"Please add image file"});
