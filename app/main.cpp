@@ -1,4 +1,5 @@
 // Program entry.
+#include "app/commandline.h"
 #include "app/libraries.h"
 #include "app/startup.h"
 #include "common/ui/qtuiservices.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     // Boxes and dialogs take the main window as their parent once it exists.
     QtUiServices services;
     setUi(&services);
-    const int code = runProgram(defaultLibraryFolders());
+    const int code = runProgram(defaultLibraryFolders(), commandLineFiles(QCoreApplication::arguments()));
     setUi(nullptr);
     return code;
 }

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
+#include "app/commandline.h"
 #include "app/forms.h"
 #include "app/p_main.h"
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QTimer>
 
-int runProgram(const LibraryFolders& folders) {
+int runProgram(const LibraryFolders& folders, const QStringList& files) {
     std::unique_ptr<Forms> forms;
     {
         Tflash splash;
@@ -20,5 +22,8 @@ int runProgram(const LibraryFolders& folders) {
         splash.close();
     }
     forms->main->show();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, forms->main.get(),
+                           [main = forms->main.get(), files] { openCommandLineFiles(*main, files); });
     return QApplication::exec();
 }

@@ -1,12 +1,8 @@
 #include "common/ui/workspacepage.h"
 
-#include "common/ui/drops.h"
+#include "common/ui/droprouter.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/progressdialog.h"
-
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 
 WorkspacePage::WorkspacePage(const PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
@@ -21,21 +17,18 @@ QList<QWidget*> WorkspacePage::dragAreas() const {
     return {};
 }
 
-void WorkspacePage::loadDroppedFiles(const QStringList&) {}
+bool WorkspacePage::takeDroppedFile(DropTarget, const QString&) {
+    return true;
+}
+
+void WorkspacePage::finishDrop(DropTarget) {}
+
+void WorkspacePage::acceptDropsOn(DropTarget target, QWidget* widget) {
+    DropRouter::instance().addTarget(target, widget, this);
+}
 
 bool WorkspacePage::jobRunning() const {
     // One job at a time: the shared progress dialog is modal while it runs.
     const Tbatchaudioc* dialog = context_.jobs->dialog();
     return dialog && dialog->isVisible();
-}
-
-void WorkspacePage::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void WorkspacePage::dropEvent(QDropEvent* event) {
-    if (jobRunning())
-        return;
-    takeDroppedFiles(event, this, [this](const QStringList& paths) { loadDroppedFiles(paths); });
 }

@@ -2,9 +2,12 @@
 // The one shape every workspace page has. The main window creates each page
 // into its tab sheet from the list of pages (app/pagelist.cpp) and from then
 // on only talks to it through this interface: it hands over the dialogs that
-// are created after it, lets the page register its drop hints and the areas
-// that move the window, and passes files dropped on the page. A page owns
-// everything else: its controls, its settings record and its job.
+// are created after it and lets the page register its drop hints and the
+// areas that move the window. Files dropped on the page's drop targets come
+// through the drop router (common/ui/droprouter.h), one at a time. A page
+// owns everything else: its controls, its settings record and its job.
+
+#include "common/droprouting.h"
 
 #include <QList>
 #include <QString>
@@ -55,18 +58,21 @@ public:
     virtual void registerHints(DragHints& hints);
     // The group boxes and panels that move the main window when pressed.
     virtual QList<QWidget*> dragAreas() const;
-    // Files dropped on the page, in the order they were dropped. Called after
-    // the drop has returned, never while a job runs.
-    virtual void loadDroppedFiles(const QStringList& paths);
+    // One file dropped on target (one of the page's own targets), in the
+    // order dropped, after the drop has returned and never while a job
+    // runs. False when an error leaves the rest of the drop ignored.
+    virtual bool takeDroppedFile(DropTarget target, const QString& path);
+    // After the last file of a drop on target: the list's last step (select
+    // the last row, focus the list).
+    virtual void finishDrop(DropTarget target);
 
     // A job of any page is running (the progress dialog is up).
     bool jobRunning() const;
 
 protected:
-    // Accepts file drops on this widget and hands them to loadDroppedFiles
-    // after the drop returns.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    // widget (the page itself or one of its controls) takes file drops for
+    // target, on itself and on its children.
+    void acceptDropsOn(DropTarget target, QWidget* widget);
 
 private:
     PageContext context_;

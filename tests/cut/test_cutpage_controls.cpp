@@ -230,9 +230,12 @@ TEST_F(CutPageTest, DroppedFilesLoadOneAfterTheOther) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(media::h264Aac()), QUrl::fromLocalFile(dir + "/notes.txt"),
                   QUrl::fromLocalFile(media::h264Aac10s())});
+    // As the window system delivers it: the drag's entry, accepted, then the drop.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    // As the window system delivers it once the drag has been accepted.
-    static_cast<QObject*>(page.get())->event(&drop);
+    QApplication::sendEvent(page.get(), &drop);
     // The files load once the drop has returned to the system.
     EXPECT_TRUE(scripted.calls.isEmpty());
     ASSERT_TRUE(media::waitUntil([&] { return page->cutFrameCount == 250; }, 10000));

@@ -4,7 +4,10 @@
 #include "pairspage_harness.h"
 
 #include "common/extlists.h"
+#include "common/ui/droprouter.h"
+#include "workspaces/images_to_video/ui/pathlistview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -161,16 +164,25 @@ TEST_F(PairsPageTest, FieldsNormaliseWhenLeft) {
     EXPECT_EQ(str(page->edit_fpsbb->text()), "2");
 }
 
+// Files dropped on a list, handled to the end.
+void dropOn(PathListView* view, const QStringList& paths) {
+    ASSERT_TRUE(DropRouter::instance().route(view, paths));
+    ASSERT_TRUE(media::waitUntil([] { return !DropRouter::instance().busy(); }, 5000));
+}
+
 TEST_F(PairsPageTest, DropsAppendUpToTheFirstRefusedFile) {
     const QString a = copyOf(picture("pairs_red161.png", "red", 161, 121), "a.png");
     const QString c = copyOf(picture("pairs_red161.png", "red", 161, 121), "c.PNG");
-    page->dropOnList(page->imageList(), {a, dir + "/b.txt", c});
+    // The shown page's first focus goes to the empty list before anything is
+    // dropped (a list focused while holding rows makes its first row current).
+    QApplication::processEvents();
+    dropOn(page->imagelist_i2vbb, {a, dir + "/b.txt", c});
     EXPECT_EQ(page->imageList().rows(), QStringList{a});
     EXPECT_EQ(scripted.messageTexts(), QStringList{"Please add image file"});
     EXPECT_EQ(str(page->Label_Totalivb_image->text()), "");
 
     scripted.clear();
-    page->dropOnList(page->imageList(), {c});
+    dropOn(page->imagelist_i2vbb, {c});
     EXPECT_TRUE(scripted.messageTexts().isEmpty());
     EXPECT_EQ(page->imageList().rows(), (QStringList{a, c}));
     EXPECT_EQ(page->imageList().selected(), 1);
@@ -182,11 +194,11 @@ TEST_F(PairsPageTest, DropsAppendUpToTheFirstRefusedFile) {
 
     const QString s1 = copyOf(tone("pairs_tone1.wav", "1"), "s1.wav");
     const QString s2 = copyOf(tone("pairs_tone1.wav", "1"), "s2.wav");
-    page->dropOnList(page->audioList(), {s1, s2});
+    dropOn(page->audiolist_i2vbb, {s1, s2});
     EXPECT_EQ(page->audioList().rows(), (QStringList{s1, s2}));
     EXPECT_EQ(page->audiolist_i2vbb->currentRow(), 1);
     EXPECT_EQ(str(page->Label_Totalivb_audio->text()), "Total Audio Files: 2");
-    page->dropOnList(page->audioList(), {a});
+    dropOn(page->audiolist_i2vbb, {a});
     EXPECT_EQ(scripted.messageTexts().last(), QStringLiteral("Please add audio file"));
     EXPECT_EQ(page->audioList().count(), 2);
 }

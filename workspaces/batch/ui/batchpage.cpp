@@ -4,7 +4,6 @@
 #include "common/folders.h"
 #include "common/outputname.h"
 #include "common/ui/draghints.h"
-#include "common/ui/drops.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -17,18 +16,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -104,9 +100,7 @@ void BatchPage::buildControls() {
     ListView1->horizontalHeader()->setSectionResizeMode(BatchList::FilesColumn, QHeaderView::Stretch);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         ListView1->setColumnWidth(BatchList::FrameSizeColumn + c, kColumnWidths[c]);
-    ListView1->setAcceptDrops(true);
-    ListView1->viewport()->setAcceptDrops(true);
-    ListView1->viewport()->installEventFilter(this);
+    acceptDropsOn(DropTarget::ListView1, ListView1);
     QFont bold = ListView1->font();
     bold.setBold(true);
     ListView1->setFont(bold);
@@ -281,8 +275,9 @@ void BatchPage::addFile(const QString& path) {
     list_->addFile(path);
 }
 
-void BatchPage::loadDroppedFiles(const QStringList& paths) {
-    list_->addFiles(paths);
+bool BatchPage::takeDroppedFile(DropTarget, const QString& path) {
+    addFile(path);
+    return true;
 }
 
 void BatchPage::SpeedButton5Click() {
@@ -327,31 +322,6 @@ void BatchPage::viewRowChanged(int row) {
     if (syncingView_ || list_->changingRows() || row < 0 || row == list_->selectedRow())
         return;
     list_->selectRow(row);
-}
-
-bool BatchPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ListView1->viewport())
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasUrls()) {
-            drag->acceptProposedAction();
-            return true;
-        }
-        return false;
-    }
-    case QEvent::Drop: {
-        // Each file goes through the list's own checks and messages.
-        if (!jobRunning())
-            takeDroppedFiles(static_cast<QDropEvent*>(event), this,
-                             [this](const QStringList& paths) { loadDroppedFiles(paths); });
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
 }
 
 // --- output options ----------------------------------------------------------

@@ -45,8 +45,8 @@ public:
     void attachForms(const FormLookup& forms) override;
     // "Drag Video Files Here!" over the list while it is empty.
     void registerHints(DragHints& hints) override;
-    // Dropped files go to the list one by one, in order.
-    void loadDroppedFiles(const QStringList& paths) override;
+    // A file dropped on ListView1: addFile.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
 
     BatchList* list() const { return list_; }
     Job* job() const { return job_; }
@@ -119,10 +119,6 @@ public:
 
     QTimer* timer_batch = nullptr;
     QTimer* timer_ffbatch_end = nullptr;
-
-protected:
-    // Files dropped on the list go to addFile, one by one, in order.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

@@ -33,7 +33,7 @@ CutPage::CutPage(const PageContext& context, QWidget* parent)
     createControls();
     layOutControls();
     connectControls();
-    setAcceptDrops(true);
+    acceptDropsOn(DropTarget::TabSheet1, this);
 
     Job::Setup setup;
     setup.tag = QString::fromLatin1(cutJobTag);
@@ -104,9 +104,9 @@ void CutPage::loadCutVideo(const QString& path) {
     range->resetForLoad(video->duration, video->frameCount);
 }
 
-void CutPage::loadDroppedFiles(const QStringList& paths) {
-    for (const QString& path : paths)
-        loadCutVideo(path);
+bool CutPage::takeDroppedFile(DropTarget, const QString& path) {
+    loadCutVideo(path);
+    return true;
 }
 
 // --- Settings controls ---------------------------------------------------

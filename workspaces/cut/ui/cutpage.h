@@ -54,8 +54,8 @@ public:
     // Loads a video into the page: probe, sound choice, size fields, black
     // previews and reset sliders. A refused file shows why.
     void loadCutVideo(const QString& path);
-    // Files dropped on the page, loaded one after the other.
-    void loadDroppedFiles(const QStringList& paths) override;
+    // A file dropped on the page (TabSheet1): loadCutVideo.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
 
     // The page's settings as the cut job reads them.
     CutSettings settings() const;

@@ -110,26 +110,25 @@ void PairsPage::connectLists() {
         connect(side.down, &QToolButton::clicked, list, &PathList::moveDown);
         connect(side.load, &QToolButton::clicked, list, &PathList::loadList);
         connect(side.save, &QToolButton::clicked, list, &PathList::saveList);
-        connect(side.view, &PathListView::filesDropped, this,
-                [this, list](const QStringList& paths) { dropOnList(*list, paths); });
     }
+    acceptDropsOn(DropTarget::imagelist_i2vbb, imagelist_i2vbb);
+    acceptDropsOn(DropTarget::audiolist_i2vbb, audiolist_i2vbb);
     connect(imageList_, &PathList::sizeFound, this, [this](int width, int height) {
         edwidthivb->setValue(width);
         edheightivb->setValue(height);
     });
 }
 
-void PairsPage::dropOnList(PathList& list, const QStringList& paths) {
-    if (jobRunning() || paths.isEmpty())
-        return;
-    for (const QString& path : paths) {
-        if (!hasListedExt(path, list.config().exts)) {
-            // The files before it stay; the total keeps its old text.
-            ui().message(list.config().refusedMessage, QString(), MsgIcon::Error);
-            return;
-        }
-        list.append(path);
-    }
+PathList& PairsPage::droppedList(DropTarget target) const {
+    return target == DropTarget::audiolist_i2vbb ? *audioList_ : *imageList_;
+}
+
+bool PairsPage::takeDroppedFile(DropTarget target, const QString& path) {
+    return droppedList(target).append(path);
+}
+
+void PairsPage::finishDrop(DropTarget target) {
+    PathList& list = droppedList(target);
     list.select(list.count() - 1);
     list.requestFocus();
 }

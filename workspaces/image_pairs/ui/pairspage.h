@@ -42,9 +42,11 @@ public:
     // The page's controls as they stand, as one record.
     PairSettings settings() const;
 
-    // Files dropped on a list: each appended while it has the list's
-    // extension; the first that has not stops with the list's message.
-    void dropOnList(PathList& list, const QStringList& paths);
+    // A file dropped on imagelist_i2vbb or audiolist_i2vbb is appended to
+    // its list (the router checked its extension); after the drop the last
+    // row is selected, which sets the total label, and the list focused.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
+    void finishDrop(DropTarget target) override;
 
     // Handlers.
     void btn_makeivbClick(); // "Create Video"
@@ -105,6 +107,7 @@ public:
     QTimer* timer_ffi2vbb_end = nullptr;
 
 private:
+    PathList& droppedList(DropTarget target) const;
     void buildLists();
     void buildOptions();
     void buildLayout();

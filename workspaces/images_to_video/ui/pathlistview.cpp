@@ -1,12 +1,8 @@
 #include "workspaces/images_to_video/ui/pathlistview.h"
 
-#include "common/ui/drops.h"
 #include "workspaces/images_to_video/pathlist.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 
 PathListView::PathListView(PathList& list, QWidget* parent) : QListWidget(parent), list_(list) {
     setObjectName(list_.objectName());
@@ -14,9 +10,6 @@ PathListView::PathListView(PathList& list, QWidget* parent) : QListWidget(parent
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideMiddle);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::DropOnly);
     // The selected row stays highlighted when the list loses the focus.
     QPalette palette = this->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -63,18 +56,4 @@ void PathListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
-}
-
-void PathListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void PathListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void PathListView::dropEvent(QDropEvent* event) {
-    takeDroppedFiles(event, this, [this](const QStringList& paths) { emit filesDropped(paths); });
 }

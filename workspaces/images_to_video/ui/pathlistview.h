@@ -2,8 +2,8 @@
 // The list control of a PathList: one line per row holding the whole path.
 // The model drives the view (rows, the selected row, the focus); a click on
 // a line selects that row in the model, which shows it; the Delete key
-// removes the selected row. Files dropped on the view are handed on through
-// filesDropped once the drop has returned.
+// removes the selected row. Files dropped on the view reach the list through
+// the page's drop target.
 
 #include <QListWidget>
 #include <QStringList>
@@ -18,15 +18,8 @@ public:
 
     PathList& list() const { return list_; }
 
-signals:
-    // Local files dropped on the view, in the order the system gives them.
-    void filesDropped(const QStringList& paths);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void showRows();

@@ -3,7 +3,6 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/ui/draghints.h"
-#include "common/ui/drops.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/ui/progressdialog.h"
@@ -124,10 +123,8 @@ void SlideshowPage::connectControls() {
     connect(btn_down, &QToolButton::clicked, list_, &PathList::moveDown);
     connect(btn_load, &QToolButton::clicked, list_, &PathList::loadList);
     connect(btn_save, &QToolButton::clicked, list_, &PathList::saveList);
-    connect(ImageList, &PathListView::filesDropped, this, [this](const QStringList& paths) {
-        if (!jobRunning())
-            loadDroppedFiles(paths);
-    });
+    acceptDropsOn(DropTarget::ImageList, ImageList);
+    acceptDropsOn(DropTarget::ImageEnView1, ImageEnView1);
 
     connect(list_, &PathList::totalTextChanged, Label_Total, &QLabel::setText);
     connect(list_, &PathList::previewChanged, this, &SlideshowPage::showPreview);
@@ -157,37 +154,15 @@ void SlideshowPage::showPreview(const QImage& image) {
         ImageEnView1->drawFitted(image);
 }
 
-void SlideshowPage::loadDroppedFiles(const QStringList& paths) {
-    bool added = false;
-    for (const QString& path : paths)
-        if (hasListedExt(path, list_->config().exts) && list_->append(path))
-            added = true;
-    if (!added)
-        return;
-    list_->select(list_->count() - 1);
-    list_->requestFocus();
+bool SlideshowPage::takeDroppedFile(DropTarget, const QString& path) {
+    // A name the list cannot keep is refused with its message: the rest of
+    // the drop is ignored and no row is selected.
+    return list_->append(path);
 }
 
-bool SlideshowPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ImageEnView1)
-        return WorkspacePage::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (!drag->mimeData()->hasUrls())
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop:
-        if (!jobRunning())
-            takeDroppedFiles(static_cast<QDropEvent*>(event), this,
-                             [this](const QStringList& paths) { loadDroppedFiles(paths); });
-        return true;
-    default:
-        return WorkspacePage::eventFilter(watched, event);
-    }
+void SlideshowPage::finishDrop(DropTarget) {
+    list_->select(list_->count() - 1);
+    list_->requestFocus();
 }
 
 // --- Controls ------------------------------------------------------------

@@ -44,9 +44,11 @@ public:
     // Here!" over the preview while the list is empty.
     void registerHints(DragHints& hints) override;
     QList<QWidget*> dragAreas() const override;
-    // Dropped pictures are appended to the list (others are skipped without
-    // a message); then the last row is selected and the list focused.
-    void loadDroppedFiles(const QStringList& paths) override;
+    // A picture dropped on ImageList or ImageEnView1 is appended to the list
+    // (the router skipped the others); after the drop the last row is
+    // selected and the list focused.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
+    void finishDrop(DropTarget target) override;
 
     PathList& list() const { return *list_; }
     Job* job() const { return job_; }
@@ -108,10 +110,6 @@ public:
     void timer_copyimageTimer();
     void timer_i2vTimer();
     void timer_ffi2v_endTimer();
-
-protected:
-    // Drops on the preview go to the list as well.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();

@@ -87,8 +87,6 @@ void SlideshowPage::createControls() {
 
     ImageEnView1 = named(new PreviewImage(QSize(320, 240), this), "ImageEnView1");
     ImageEnView1->setCursor(Qt::ArrowCursor);
-    ImageEnView1->setAcceptDrops(true);
-    ImageEnView1->installEventFilter(this);
 
     createOutputControls();
 }

@@ -40,7 +40,7 @@ MergePage::MergePage(const PageContext& context, QWidget* parent)
     layOutControls();
     connectControls();
     createJobs();
-    setAcceptDrops(true);
+    acceptDropsOn(DropTarget::TabSheet3, this);
 }
 
 MergePage::~MergePage() = default;
@@ -128,11 +128,11 @@ void MergePage::loadMergeVideo(const QString& path) {
     startPoint->resetForLoad(video->duration, video->frameCount);
 }
 
-void MergePage::loadDroppedFiles(const QStringList& paths) {
+bool MergePage::takeDroppedFile(DropTarget, const QString& path) {
     if (mixing_)
-        return;
-    for (const QString& path : paths)
-        loadMergeVideo(path);
+        return false;
+    loadMergeVideo(path);
+    return true;
 }
 
 // --- Settings controls ---------------------------------------------------

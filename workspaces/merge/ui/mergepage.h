@@ -60,8 +60,9 @@ public:
     // Loads a video: probe, sound choice, size fields, black preview, slider
     // at 0. A refused file shows why; the audio file and settings stay.
     void loadMergeVideo(const QString& path);
-    // Files dropped on the page, loaded one after the other.
-    void loadDroppedFiles(const QStringList& paths) override;
+    // A file dropped on the page (TabSheet3): loadMergeVideo, unless the
+    // audio mix is running.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
 
     // The page's settings as the merge reads them (the output file empty).
     MergeSettings settings() const;

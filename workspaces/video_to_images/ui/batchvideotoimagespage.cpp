@@ -108,8 +108,18 @@ void BatchVideoToImagesPage::registerHints(DragHints& hints) {
                           {250, 40, videolist});
 }
 
-void BatchVideoToImagesPage::loadDroppedFiles(const QStringList& paths) {
-    list_->addFiles(paths);
+bool BatchVideoToImagesPage::takeDroppedFile(DropTarget, const QString& path) {
+    list_->addFiles({path});
+    return true;
+}
+
+void BatchVideoToImagesPage::finishDrop(DropTarget) {
+    list_->whenIdle([this] {
+        const int last = list_->count() - 1;
+        if (last >= 0 && list_->selectedRow() != last)
+            list_->selectRow(last);
+        videolist->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QList<QWidget*> BatchVideoToImagesPage::dragAreas() const {
@@ -132,7 +142,7 @@ void BatchVideoToImagesPage::createControls() {
     videolist->horizontalHeader()->hide();
     videolist->verticalHeader()->setDefaultSectionSize(22);
     videolist->setColumnWidth(0, 600);
-    videolist->setAcceptDrops(true);
+    acceptDropsOn(DropTarget::videolist, videolist);
     QFont bold = videolist->font();
     bold.setBold(true);
     videolist->setFont(bold);

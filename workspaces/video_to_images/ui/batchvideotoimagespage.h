@@ -54,8 +54,11 @@ public:
     void setTransformDialog(TransformDialog* dialog);
     // "Drag Video Files Here!" over the empty list.
     void registerHints(DragHints& hints) override;
-    // Dropped files are appended to the list.
-    void loadDroppedFiles(const QStringList& paths) override;
+    // A file dropped on videolist is appended to the list (its extension
+    // was checked by the router); after the drop the last row is selected
+    // and the list focused, once the list has added every queued file.
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
+    void finishDrop(DropTarget target) override;
     QList<QWidget*> dragAreas() const override;
 
     BatchVideoList* list() const { return list_; }

@@ -67,7 +67,7 @@ VideoToImagesPage::VideoToImagesPage(const PageContext& context, QWidget* parent
     updateModeFields();
     updateTileFields();
     updateNamingFields();
-    setAcceptDrops(true);
+    acceptDropsOn(DropTarget::TabSheet6, this);
 
     extractRun = new ExtractRunner(
         jobs(), FFVCL, [this] { return settings(); }, this);
@@ -271,9 +271,9 @@ void VideoToImagesPage::loadExtractVideo(const QString& path) {
     range->resetForLoad(video->duration, video->frameCount);
 }
 
-void VideoToImagesPage::loadDroppedFiles(const QStringList& paths) {
-    for (const QString& path : paths)
-        loadExtractVideo(path);
+bool VideoToImagesPage::takeDroppedFile(DropTarget, const QString& path) {
+    loadExtractVideo(path);
+    return true;
 }
 
 // --- Frame size ----------------------------------------------------------

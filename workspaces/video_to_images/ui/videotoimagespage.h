@@ -63,7 +63,7 @@ public:
     // the sliders.
     void loadExtractVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
-    void loadDroppedFiles(const QStringList& paths) override;
+    bool takeDroppedFile(DropTarget target, const QString& path) override;
 
     // Group boxes that move the main window when pressed.
     QList<QWidget*> dragAreas() const override;
