@@ -5,8 +5,9 @@
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QSettings>
 
-int runProgram(const LibraryFolders& folders) {
+int runProgram(const LibraryFolders& folders, QSettings* settings) {
     std::unique_ptr<Forms> forms;
     {
         Tflash splash;
@@ -19,6 +20,17 @@ int runProgram(const LibraryFolders& folders) {
         forms = createForms(folders);
         splash.close();
     }
+    if (settings)
+        forms->main->restoreSettings(*settings);
     forms->main->show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (settings) {
+        forms->main->saveSettings(*settings);
+        settings->sync();
+    }
+    return code;
+}
+
+bool takeResetSettingsSwitch(QStringList& arguments) {
+    return arguments.removeAll(QStringLiteral("--reset-settings")) > 0;
 }

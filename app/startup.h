@@ -4,7 +4,15 @@
 
 #include "app/libraries.h"
 
+#include <QStringList>
+
+class QSettings;
+
 // Needs the QApplication (and the UI services) in place; returns the event
 // loop's exit code. Ends the process at once when the media libraries
-// cannot be loaded.
-int runProgram(const LibraryFolders& folders);
+// cannot be loaded. With settings, the main window starts with what they
+// remember and writes its choices back when the loop ends.
+int runProgram(const LibraryFolders& folders, QSettings* settings = nullptr);
+
+// Removes "--reset-settings" from arguments; true when it was there.
+bool takeResetSettingsSwitch(QStringList& arguments);

@@ -23,6 +23,32 @@ QList<QWidget*> WorkspacePage::dragAreas() const {
 
 void WorkspacePage::loadDroppedFiles(const QStringList&) {}
 
+bool WorkspacePage::openPrimary() {
+    return false;
+}
+
+void WorkspacePage::saveSettings(QSettings& s) const {
+    remembered_.save(s);
+    for (const auto& part : parts_)
+        part.first(s);
+}
+
+void WorkspacePage::restoreSettings(const QSettings& s) {
+    remembered_.restore(s);
+    for (const auto& part : parts_)
+        part.second(s);
+}
+
+void WorkspacePage::rememberControls(std::initializer_list<QWidget*> controls) {
+    for (QWidget* c : controls)
+        remembered_.add(c);
+}
+
+void WorkspacePage::rememberPart(std::function<void(QSettings&)> save,
+                                 std::function<void(const QSettings&)> restore) {
+    parts_.append({std::move(save), std::move(restore)});
+}
+
 bool WorkspacePage::jobRunning() const {
     // One job at a time: the shared progress dialog is modal while it runs.
     const Tbatchaudioc* dialog = context_.jobs->dialog();

@@ -1,6 +1,7 @@
 #include "options/ui/outputoptionspanel.h"
 
 #include "common/ui/numberfield.h"
+#include "options/outputchoicessettings.h"
 #include "options/proportion.h"
 #include "options/ui/transformdialog.h"
 
@@ -518,4 +519,12 @@ void OutputOptionsPanel::setSettings(const OutputChoices& c) {
     }
     outputKindClick();
     frameSizeClick();
+}
+
+void OutputOptionsPanel::saveSettings(QSettings& s) const {
+    writeOutputChoices(s, QStringLiteral("output/"), settings());
+}
+
+void OutputOptionsPanel::restoreSettings(const QSettings& s) {
+    setSettings(readOutputChoices(s, QStringLiteral("output/"), settings()));
 }

@@ -65,6 +65,8 @@ BatchPage::BatchPage(const PageContext& context, QWidget* parent)
     list_ = new BatchList(FFbatch_.decoder(), selectingForJob_, this);
     buildControls();
     buildLayout();
+    rememberPart(outputPanel);
+    rememberControls({convertto_batch, join_batch, toformats_batch});
 
     timer_batch = new QTimer(this);
     timer_batch->setObjectName("timer_batch");
@@ -443,4 +445,11 @@ void BatchPage::timer_batchTimer() {
 
 void BatchPage::timer_ffbatch_endTimer() {
     job_->endTimerFired();
+}
+
+bool BatchPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    SpeedButton5Click();
+    return true;
 }

@@ -47,6 +47,8 @@ public:
     void registerHints(DragHints& hints) override;
     // Dropped files go to the list one by one, in order.
     void loadDroppedFiles(const QStringList& paths) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     BatchList* list() const { return list_; }
     Job* job() const { return job_; }

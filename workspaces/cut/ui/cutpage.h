@@ -56,6 +56,8 @@ public:
     void loadCutVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
     void loadDroppedFiles(const QStringList& paths) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     // The page's settings as the cut job reads them.
     CutSettings settings() const;

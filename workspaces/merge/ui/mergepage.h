@@ -62,6 +62,8 @@ public:
     void loadMergeVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
     void loadDroppedFiles(const QStringList& paths) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     // The page's settings as the merge reads them (the output file empty).
     MergeSettings settings() const;

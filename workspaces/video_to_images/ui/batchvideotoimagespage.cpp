@@ -90,6 +90,8 @@ BatchVideoToImagesPage::BatchVideoToImagesPage(const PageContext& context, QWidg
     connectRun();
     selectionModeClick();
     namingClick();
+    rememberPart(sizePanel);
+    rememberControls({cb_imageformatsb, radio_asvideoname2, radio_asstring2, ck_maxlength2, chk_padzero2});
 }
 
 BatchVideoToImagesPage::~BatchVideoToImagesPage() = default;
@@ -403,4 +405,11 @@ void BatchVideoToImagesPage::showSelectedRow(int row) {
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     syncingView_ = false;
+}
+
+bool BatchVideoToImagesPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    vib_addClick();
+    return true;
 }

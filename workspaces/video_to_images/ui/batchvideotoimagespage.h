@@ -56,6 +56,8 @@ public:
     void registerHints(DragHints& hints) override;
     // Dropped files are appended to the list.
     void loadDroppedFiles(const QStringList& paths) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
     QList<QWidget*> dragAreas() const override;
 
     BatchVideoList* list() const { return list_; }
