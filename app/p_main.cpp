@@ -4,6 +4,7 @@
 #include "app/pagelist.h"
 #include "common/folders.h"
 #include "common/settingsstore.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
@@ -255,6 +256,7 @@ void Tmain::createPages() {
         for (QWidget* area : page->dragAreas())
             installDragArea(area);
         page->registerHints(hints_);
+        completeAccessibleNames(page);
         pages_.append(page);
     }
 

@@ -167,6 +167,7 @@ signals:
 
 private:
     void createControls(const OutputPanelNames& names);
+    void nameControls();
     void layOutColumns();
     void layOutRows();
     void layOutCompact();

@@ -90,6 +90,7 @@ BatchPage::~BatchPage() = default;
 
 void BatchPage::buildControls() {
     ListView1 = new QTableView(this);
+    ListView1->setAccessibleName(QStringLiteral("Video files"));
     ListView1->setObjectName("ListView1");
     ListView1->setModel(list_);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,6 +135,7 @@ void BatchPage::buildControls() {
     toformats_batch = new QComboBox(sss);
     toformats_batch->setObjectName("toformats_batch");
     toformats_batch->setMinimumWidth(90);
+    toformats_batch->setAccessibleName(QStringLiteral("Output format"));
 
     OutputPanelNames names;
     names.toVideo = "tovideo_batch";
