@@ -28,15 +28,17 @@ bool WorkspacePage::openPrimary() {
 }
 
 void WorkspacePage::saveSettings(QSettings& s) const {
-    remembered_.save(s);
     for (const auto& part : parts_)
         part.first(s);
+    remembered_.save(s);
 }
 
 void WorkspacePage::restoreSettings(const QSettings& s) {
-    remembered_.restore(s);
+    // The parts first: a page's own lists may follow them (the batch
+    // page's formats follow the output kind).
     for (const auto& part : parts_)
         part.second(s);
+    remembered_.restore(s);
 }
 
 void WorkspacePage::rememberControls(std::initializer_list<QWidget*> controls) {
