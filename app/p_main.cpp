@@ -3,6 +3,8 @@
 #include "app/forms.h"
 #include "app/pagelist.h"
 #include "common/folders.h"
+#include "common/settingsstore.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
@@ -12,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -135,10 +139,16 @@ void Tmain::createSheets() {
         const int index =
             RzPageControl1->addTab(sheet, tabPicture(info.words, info.glyph, kTabPictureSize), "");
         RzPageControl1->setTabToolTip(index, info.words);
+        // The words are painted into the picture; assistive technology
+        // reads them from here.
+        RzPageControl1->tabBar()->setAccessibleTabName(index, info.words);
         RzPageControl1->setTabWhatsThis(index, info.words);
     }
     RzPageControl1->setCurrentWidget(TabSheet1);
+    RzPageControl1->tabBar()->setAccessibleName(QStringLiteral("Pages"));
     setCentralWidget(client);
+    // A hint belongs to the page it was shown over.
+    connect(RzPageControl1, &QTabWidget::currentChanged, &hints_, &DragHints::hideAll);
 
     // The window background, the page control outside its tabs and the tab
     // sheets move the window; the pages' group boxes and panels add
@@ -160,6 +170,7 @@ void Tmain::createMenu() {
     File1->setObjectName("File1");
     Exit1 = File1->addAction("  Exit");
     Exit1->setObjectName("Exit1");
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit1, &QAction::triggered, this, &Tmain::Exit1Click);
 
     Help1 = menuBar()->addMenu("Help");
@@ -168,6 +179,63 @@ void Tmain::createMenu() {
     HelpContents1->setObjectName("HelpContents1");
     HelpContents1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(HelpContents1, &QAction::triggered, this, &Tmain::HelpContents1Click);
+
+    openAction = new QAction(QStringLiteral("Open"), this);
+    openAction->setObjectName("openAction");
+    openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAction(openAction);
+    connect(openAction, &QAction::triggered, this, &Tmain::openClick);
+
+    // The menus open with Alt and their first letter. The titles keep their
+    // exact texts, so the keys are separate shortcuts rather than "&" marks.
+    const auto menuKey = [this](Qt::Key key, QMenu* menu) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });
+    };
+    menuKey(Qt::Key_F, File1);
+    menuKey(Qt::Key_H, Help1);
+}
+
+WorkspacePage* Tmain::currentPage() const {
+    QWidget* sheet = RzPageControl1->currentWidget();
+    for (WorkspacePage* page : pages_)
+        if (page->parentWidget() == sheet)
+            return page;
+    return nullptr;
+}
+
+void Tmain::openClick() {
+    if (WorkspacePage* page = currentPage())
+        page->openPrimary();
+}
+
+void Tmain::saveSettings(QSettings& s) const {
+    s.setValue("window/pos", pos());
+    for (WorkspacePage* page : pages_) {
+        s.beginGroup(page->parentWidget()->objectName());
+        page->saveSettings(s);
+        s.endGroup();
+    }
+}
+
+void Tmain::restoreSettings(QSettings& s) {
+    const QVariant pos = s.value("window/pos");
+    if (pos.typeId() == QMetaType::QPoint) {
+        // Only where a screen still shows the window's corner.
+        const QPoint corner = pos.toPoint();
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->availableGeometry().contains(corner + QPoint(40, 40))) {
+                move(corner);
+                centred_ = true;
+                break;
+            }
+    }
+    for (WorkspacePage* page : pages_) {
+        s.beginGroup(page->parentWidget()->objectName());
+        page->restoreSettings(s);
+        s.endGroup();
+    }
 }
 
 void Tmain::createPages() {
@@ -188,6 +256,7 @@ void Tmain::createPages() {
         for (QWidget* area : page->dragAreas())
             installDragArea(area);
         page->registerHints(hints_);
+        completeAccessibleNames(page);
         pages_.append(page);
     }
 
@@ -203,6 +272,8 @@ void Tmain::attachForms(Forms* forms) {
     hints_.setWindow(HintKind::Image, forms->showdragimage.get());
     hints_.setWindow(HintKind::Images, forms->showdragimages.get());
     hints_.setWindow(HintKind::Audios, forms->showdragaudios.get());
+    // A job's progress dialog takes the hints away.
+    hints_.hideWhenShown(forms->batchaudioc.get());
     const WorkspacePage::FormLookup lookup = [forms](const QString& name) { return forms->byName(name); };
     for (WorkspacePage* page : pages_)
         page->attachForms(lookup);

@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QSettings;
 class TFFEncoder;
 struct Forms;
 
@@ -72,6 +73,17 @@ public:
     QAction* Exit1 = nullptr;         // "  Exit"
     QMenu* Help1 = nullptr;           // "Help"
     QAction* HelpContents1 = nullptr; // "Help Contents", F1
+    // Ctrl+O: the current page's own loader (not shown in a menu).
+    QAction* openAction = nullptr;
+
+    // The page on the current tab; nullptr when that sheet has none.
+    WorkspacePage* currentPage() const;
+    void openClick();
+
+    // What the window and its pages remember between runs: the window's
+    // position and each page's choices, one group per tab sheet.
+    void saveSettings(QSettings& s) const;
+    void restoreSettings(QSettings& s);
 
     // Values shared between pages: lastAddFolder, selectingForJob,
     // batchOutputFolder.

@@ -6,9 +6,10 @@
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
-int runProgram(const LibraryFolders& folders, const QStringList& files) {
+int runProgram(const LibraryFolders& folders, QSettings* settings, const QStringList& files) {
     std::unique_ptr<Forms> forms;
     {
         Tflash splash;
@@ -21,9 +22,20 @@ int runProgram(const LibraryFolders& folders, const QStringList& files) {
         forms = createForms(folders);
         splash.close();
     }
+    if (settings)
+        forms->main->restoreSettings(*settings);
     forms->main->show();
     if (!files.isEmpty())
         QTimer::singleShot(0, forms->main.get(),
                            [main = forms->main.get(), files] { openCommandLineFiles(*main, files); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (settings) {
+        forms->main->saveSettings(*settings);
+        settings->sync();
+    }
+    return code;
+}
+
+bool takeResetSettingsSwitch(QStringList& arguments) {
+    return arguments.removeAll(QStringLiteral("--reset-settings")) > 0;
 }

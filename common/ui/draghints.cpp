@@ -1,6 +1,7 @@
 #include "common/ui/draghints.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -92,6 +93,24 @@ void DragHints::mouseMovedOver(QWidget* trigger) {
     hint->raise();
 }
 
+void DragHints::mouseLeft(QWidget* trigger) {
+    const auto it = triggers_.constFind(trigger);
+    if (it == triggers_.constEnd())
+        return;
+    // Leaving the viewport for its own scroll area's frame is no leaving.
+    if (trigger->isVisible() && trigger->rect().contains(trigger->mapFromGlobal(QCursor::pos())))
+        return;
+    if (QWidget* hint = windows_.value(it->kind))
+        hint->hide();
+}
+
+void DragHints::hideWhenShown(QWidget* window) {
+    if (!window)
+        return;
+    hiders_.append(window);
+    window->installEventFilter(this);
+}
+
 void DragHints::hideAll() {
     for (const QPointer<QWidget>& hint : std::as_const(windows_))
         if (hint)
@@ -102,6 +121,13 @@ bool DragHints::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         if (QWidget* trigger = watched_.value(watched))
             mouseMovedOver(trigger);
+    } else if (event->type() == QEvent::Leave) {
+        if (QWidget* trigger = watched_.value(watched))
+            mouseLeft(trigger);
+    } else if (event->type() == QEvent::Show) {
+        for (const QPointer<QWidget>& w : std::as_const(hiders_))
+            if (w == watched)
+                hideAll();
     }
     return false;
 }

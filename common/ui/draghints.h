@@ -1,8 +1,9 @@
 #pragma once
 // The drop hints: small borderless windows reading "Drag Video File Here!"
 // and the like, shown over an empty list or preview while the mouse moves
-// over it, placed relative to the main window's screen position, and hidden
-// together when the main window is minimized.
+// over it, placed relative to the main window's screen position. A hint
+// hides when the mouse leaves its area; all hide together when the main
+// window is minimized, when the page changes and when a job's dialog shows.
 
 #include <QHash>
 #include <QObject>
@@ -58,7 +59,11 @@ public:
 
     // What one mouse move over trigger does.
     void mouseMovedOver(QWidget* trigger);
+    // The mouse left trigger's area: its hint goes.
+    void mouseLeft(QWidget* trigger);
     void hideAll();
+    // Every hint hides when window is shown (the progress dialog).
+    void hideWhenShown(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,4 +78,5 @@ private:
     QHash<HintKind, QPointer<QWidget>> windows_;
     QHash<QWidget*, Trigger> triggers_;
     QHash<QObject*, QWidget*> watched_; // trigger or its viewport -> trigger
+    QList<QPointer<QWidget>> hiders_;   // windows whose showing hides every hint
 };

@@ -1,12 +1,16 @@
 #include "common/ui/qtuiservices.h"
 
 #include "common/dialogfilters.h"
+#include "common/settingsstore.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace {
 
@@ -59,8 +63,28 @@ bool QtUiServices::confirm(const QString& text, const QString& caption, MsgIcon 
     return box.exec() == QMessageBox::Yes;
 }
 
+QString QtUiServices::folderKey(const QString& kind, const QString& filter) {
+    // The kind of file from the filter's first description: "Video Files" -> "video".
+    QString what = filter.section('|', 0, 0).section(' ', 0, 0).toLower();
+    what.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    return QStringLiteral("folders/") + kind + (what.isEmpty() ? QString() : '-' + what);
+}
+
+QString QtUiServices::startFolder(const QString& key, const QString& requested) const {
+    if (!requested.isEmpty() || !settings_)
+        return requested;
+    const QString folder = readText(*settings_, key, QString(), 4096);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void QtUiServices::rememberFolder(const QString& key, const QString& folder) {
+    if (settings_ && !folder.isEmpty())
+        settings_->setValue(key, QDir::cleanPath(folder));
+}
+
 QStringList QtUiServices::openFiles(const OpenFileRequest& request) {
-    QFileDialog dialog(parentWindow(), request.title, request.initialDir);
+    const QString key = folderKey(QStringLiteral("open"), request.filter);
+    QFileDialog dialog(parentWindow(), request.title, startFolder(key, request.initialDir));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const QStringList filters = qtNameFilters(request.filter);
@@ -70,11 +94,15 @@ QStringList QtUiServices::openFiles(const OpenFileRequest& request) {
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        rememberFolder(key, QFileInfo(files.first()).absolutePath());
+    return files;
 }
 
 QString QtUiServices::saveFile(const SaveFileRequest& request) {
-    QFileDialog dialog(parentWindow(), request.title, request.initialDir);
+    const QString key = folderKey(QStringLiteral("save"));
+    QFileDialog dialog(parentWindow(), request.title, startFolder(key, request.initialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Replacing an existing file is confirmed by the program itself.
@@ -90,16 +118,19 @@ QString QtUiServices::saveFile(const SaveFileRequest& request) {
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberFolder(key, QFileInfo(dialog.selectedFiles().constFirst()).absolutePath());
     return completeSaveName(dialog.selectedFiles().constFirst(), filterExtension(dialog.selectedNameFilter()),
                             request.defaultExt);
 }
 
 bool QtUiServices::pickFolder(const QString& caption, const QString& root, QString& folder) {
-    const QString start = folder.isEmpty() ? root : folder;
+    const QString key = folderKey(QStringLiteral("pick"));
+    const QString start = startFolder(key, folder.isEmpty() ? root : folder);
     const QString chosen =
         QFileDialog::getExistingDirectory(parentWindow(), caption, start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return false;
+    rememberFolder(key, chosen);
     folder = chosen;
     return true;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The UI services shown with Qt: message boxes, Yes/No questions, open and
 // save dialogs, the folder picker and opening URLs with their default program.
+// With a settings store, each kind of file dialog starts in the folder it
+// was last used in (when the caller names no folder) and remembers it.
 
 #include "common/uiservices.h"
 
 #include <QPointer>
 #include <QWidget>
+
+class QSettings;
 
 class QtUiServices final : public UiServices {
 public:
@@ -13,6 +17,12 @@ public:
     // first top-level main window found is used, else none.
     explicit QtUiServices(QWidget* parent = nullptr);
     void setParentWindow(QWidget* parent) { parent_ = parent; }
+    // Where the last folders are kept; nullptr: nowhere.
+    void rememberFoldersIn(QSettings* settings) { settings_ = settings; }
+
+    // The settings key of a dialog's last folder: "folders/open-video" for an
+    // open dialog of "Video Files|...", "folders/save", "folders/pick".
+    static QString folderKey(const QString& kind, const QString& filter = QString());
 
     void message(const QString& text, const QString& caption, MsgIcon icon) override;
     bool confirm(const QString& text, const QString& caption, MsgIcon icon) override;
@@ -23,6 +33,10 @@ public:
 
 private:
     QWidget* parentWindow() const;
+    // requested when set, else the folder last used under key.
+    QString startFolder(const QString& key, const QString& requested) const;
+    void rememberFolder(const QString& key, const QString& folder);
 
     QPointer<QWidget> parent_;
+    QSettings* settings_ = nullptr;
 };

@@ -27,6 +27,34 @@ void WorkspacePage::acceptDropsOn(DropTarget target, QWidget* widget) {
     DropRouter::instance().addTarget(target, widget, this);
 }
 
+bool WorkspacePage::openPrimary() {
+    return false;
+}
+
+void WorkspacePage::saveSettings(QSettings& s) const {
+    for (const auto& part : parts_)
+        part.first(s);
+    remembered_.save(s);
+}
+
+void WorkspacePage::restoreSettings(const QSettings& s) {
+    // The parts first: a page's own lists may follow them (the batch
+    // page's formats follow the output kind).
+    for (const auto& part : parts_)
+        part.second(s);
+    remembered_.restore(s);
+}
+
+void WorkspacePage::rememberControls(std::initializer_list<QWidget*> controls) {
+    for (QWidget* c : controls)
+        remembered_.add(c);
+}
+
+void WorkspacePage::rememberPart(std::function<void(QSettings&)> save,
+                                 std::function<void(const QSettings&)> restore) {
+    parts_.append({std::move(save), std::move(restore)});
+}
+
 bool WorkspacePage::jobRunning() const {
     // One job at a time: the shared progress dialog is modal while it runs.
     const Tbatchaudioc* dialog = context_.jobs->dialog();

@@ -9,6 +9,8 @@
 
 #include "common/droprouting.h"
 
+#include "common/ui/rememberedcontrols.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <functional>
 
 class DragHints;
+class QSettings;
 class JobRunner;
 class TFFEncoder;
 
@@ -69,11 +72,34 @@ public:
     // A job of any page is running (the progress dialog is up).
     bool jobRunning() const;
 
+    // Loads the page's main input through its own open dialog (Ctrl+O);
+    // false when the page has no such input.
+    virtual bool openPrimary();
+
+    // The page's choices remembered between runs, under the group the main
+    // window has opened for the page. By default: the controls and parts the
+    // page registered with rememberControls and rememberPart. Loaded files,
+    // lists and anything a load resets are never remembered.
+    virtual void saveSettings(QSettings& s) const;
+    virtual void restoreSettings(const QSettings& s);
+
 protected:
     // widget (the page itself or one of its controls) takes file drops for
     // target, on itself and on its children.
     void acceptDropsOn(DropTarget target, QWidget* widget);
 
+    // Controls whose state is remembered under their objectNames.
+    void rememberControls(std::initializer_list<QWidget*> controls);
+    // A part that saves and restores itself (the output panel).
+    void rememberPart(std::function<void(QSettings&)> save, std::function<void(const QSettings&)> restore);
+    // A part with saveSettings(QSettings&) and restoreSettings(const QSettings&).
+    template <class Part> void rememberPart(Part* part) {
+        rememberPart([part](QSettings& s) { part->saveSettings(s); },
+                     [part](const QSettings& s) { part->restoreSettings(s); });
+    }
+
 private:
     PageContext context_;
+    RememberedControls remembered_;
+    QList<std::pair<std::function<void(QSettings&)>, std::function<void(const QSettings&)>>> parts_;
 };

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -102,6 +103,19 @@ RangeSelection::RangeSelection(TFFDecoder& decoder, const RangeSelectionNames& n
     labels->addWidget(endFrameLabel);
     labels->addWidget(endStep);
     grid->addLayout(labels, 4, 0);
+
+    beginSlider->setAccessibleName(QStringLiteral("Begin frame"));
+    endSlider->setAccessibleName(QStringLiteral("End frame"));
+    beginStep->setAccessibleNames(QStringLiteral("begin frame"));
+    endStep->setAccessibleNames(QStringLiteral("end frame"));
+    const auto focusKey = [this](Qt::Key key, RangeSlider* slider) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, slider,
+                [slider] { slider->setFocus(Qt::ShortcutFocusReason); });
+    };
+    focusKey(Qt::Key_BracketLeft, beginSlider);
+    focusKey(Qt::Key_BracketRight, endSlider);
 
     turnTimer_.setSingleShot(true);
     turnTimer_.setInterval(0);

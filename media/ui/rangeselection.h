@@ -23,6 +23,10 @@
 // window stays responsive. Any new change cancels it. The work is capped
 // (kRefineCapMs of decoding or kRefineCapFrames pictures); at the cap the key
 // frame stays, without a message.
+//
+// Keys: Left and Right step the focused slider one frame, Shift+Left and
+// Shift+Right ten frames; "[" puts the focus on the begin slider and "]" on
+// the end slider; the step buttons take the focus and Space presses them.
 
 #include "media/ui/fullsizeview.h"
 #include "media/ui/previewimage.h"

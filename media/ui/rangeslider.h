@@ -3,13 +3,16 @@
 // relies on: the minimum stays 0, a maximum not above the minimum is ignored
 // (the slider keeps its range), setting a value clamps it, and valueChanged
 // (the change handling) is emitted only when the value really changes,
-// including when a smaller maximum clamps the value.
+// including when a smaller maximum clamps the value. Left and Right move it
+// by one step, with Shift by kLargeStep.
 
 #include <QSlider>
 
 class RangeSlider : public QSlider {
     Q_OBJECT
 public:
+    static constexpr int kLargeStep = 10;
+
     explicit RangeSlider(QWidget* parent = nullptr);
 
     // Hides QAbstractSlider's version so that every caller through this class
@@ -17,4 +20,7 @@ public:
     void setMaximum(int max);
     void setMinimum(int) = delete;
     void setRange(int, int) = delete;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -12,7 +12,7 @@ StepButtons::StepButtons(QWidget* parent) : QWidget(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setArrowType(arrow);
         b->setFixedSize(17, 11);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::StrongFocus);
         layout->addWidget(b);
         return b;
     };
@@ -21,4 +21,9 @@ StepButtons::StepButtons(QWidget* parent) : QWidget(parent) {
     connect(upButton, &QToolButton::clicked, this, &StepButtons::up);
     connect(downButton, &QToolButton::clicked, this, &StepButtons::down);
     setFixedSize(17, 22);
+}
+
+void StepButtons::setAccessibleNames(const QString& what) {
+    upButton->setAccessibleName(QStringLiteral("Next ") + what);
+    downButton->setAccessibleName(QStringLiteral("Previous ") + what);
 }

@@ -1,6 +1,7 @@
 #include "options/ui/outputoptionspanel.h"
 
 #include "common/ui/numberfield.h"
+#include "options/outputchoicessettings.h"
 #include "options/proportion.h"
 #include "options/ui/transformdialog.h"
 
@@ -112,6 +113,7 @@ OutputOptionsPanel::OutputOptionsPanel(const OutputPanelNames& names, OutputPane
                                        std::function<QSize()> sourceSize, QWidget* parent)
     : QWidget(parent), layout_(layout), sourceSize_(std::move(sourceSize)) {
     createControls(names);
+    nameControls();
     switch (layout_) {
     case OutputPanelLayout::Columns:
         layOutColumns();
@@ -189,6 +191,30 @@ void OutputOptionsPanel::createControls(const OutputPanelNames& n) {
             originalMotion->setChecked(true);
         }
     }
+}
+
+void OutputOptionsPanel::nameControls() {
+    // Several radios read "Original" and "Change To" on screen; assistive
+    // technology hears what each one is about.
+    const auto name = [](QWidget* w, const char* text) {
+        if (w)
+            w->setAccessibleName(QString::fromLatin1(text));
+    };
+    name(originalVolume, "Original volume");
+    name(changeVolume, "Change volume");
+    name(volume, "Volume percent");
+    name(originalTempo, "Original tempo");
+    name(changeTempo, "Change tempo");
+    name(tempo, "Tempo percent");
+    name(originalSize, "Original frame size");
+    name(customSize, "Custom frame size");
+    name(cropSize, "Crop frame");
+    name(width, "Output width");
+    name(height, "Output height");
+    name(proportion, "Keep proportion");
+    name(originalMotion, "Original motion");
+    name(changeMotion, "Change motion");
+    name(motion, "Motion percent");
 }
 
 void OutputOptionsPanel::layOutColumns() {
@@ -518,4 +544,12 @@ void OutputOptionsPanel::setSettings(const OutputChoices& c) {
     }
     outputKindClick();
     frameSizeClick();
+}
+
+void OutputOptionsPanel::saveSettings(QSettings& s) const {
+    writeOutputChoices(s, QStringLiteral("output/"), settings());
+}
+
+void OutputOptionsPanel::restoreSettings(const QSettings& s) {
+    setSettings(readOutputChoices(s, QStringLiteral("output/"), settings()));
 }

@@ -36,6 +36,7 @@ class QCheckBox;
 class QFrame;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class TransformDialog;
 
 // The objectNames of the panel's controls. A part whose names are empty is
@@ -102,6 +103,10 @@ public:
     OutputChoices settings() const;
     // Sets every control the panel has, and the enabling rules with them.
     void setSettings(const OutputChoices& choices);
+    // The choices in the remembered settings (keys under "output/"); a
+    // missing or invalid value keeps the control as it is.
+    void saveSettings(QSettings& s) const;
+    void restoreSettings(const QSettings& s);
 
     // The page's Transform dialog, created after the main window; until it
     // is set, the Transform button shows nothing and no flips apply.
@@ -162,6 +167,7 @@ signals:
 
 private:
     void createControls(const OutputPanelNames& names);
+    void nameControls();
     void layOutColumns();
     void layOutRows();
     void layOutCompact();

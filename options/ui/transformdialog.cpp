@@ -46,6 +46,10 @@ TransformDialog::TransformDialog(const QString& formName, QWidget* parent) : QDi
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    bt_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bt_cancel->setObjectName(QStringLiteral("bt_cancel"));
+    bt_cancel->setAutoDefault(false);
+    connect(bt_cancel, &QPushButton::clicked, this, &TransformDialog::reject);
 
     // Pictures in a row: the original, then each effect above its check box.
     auto* grid = new QGridLayout;
@@ -66,6 +70,7 @@ TransformDialog::TransformDialog(const QString& formName, QWidget* parent) : QDi
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
+    buttons->addWidget(bt_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -139,4 +144,21 @@ TransformFlags TransformDialog::flags() const {
     f.transpose1 = ck_transpose1->isChecked();
     f.transpose2 = ck_transpose2->isChecked();
     return f;
+}
+
+void TransformDialog::showEvent(QShowEvent* event) {
+    opened_ = flags();
+    QDialog::showEvent(event);
+}
+
+void TransformDialog::reject() {
+    setFlags(opened_);
+    QDialog::reject();
+}
+
+void TransformDialog::setFlags(const TransformFlags& f) {
+    ck_hflip->setChecked(f.hflip);
+    ck_vflip->setChecked(f.vflip);
+    ck_transpose1->setChecked(f.transpose1);
+    ck_transpose2->setChecked(f.transpose2);
 }

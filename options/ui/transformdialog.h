@@ -1,7 +1,8 @@
 #pragma once
 // The Transform dialog: flips and rotations for a page's picture. The program
 // keeps one instance per page for its whole run, so the check boxes keep their
-// state between openings.
+// state between openings. OK keeps the choice; Cancel, Escape and closing
+// the window put back the check boxes as they were when it opened.
 
 #include "options/filterpieces.h"
 
@@ -38,4 +39,15 @@ public:
     QCheckBox* ck_transpose1;
     QCheckBox* ck_transpose2;
     QPushButton* Button1;
+    QPushButton* bt_cancel;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setFlags(const TransformFlags& flags);
+
+    TransformFlags opened_; // the choice when the dialog was shown
 };

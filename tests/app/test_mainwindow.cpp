@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -329,3 +330,65 @@ TEST_F(MainWindowTest, HintsFollowTheirConditionsAndHideOnMinimize) {
 }
 
 } // namespace
+
+// A hint goes when the mouse leaves its area, when another page is chosen
+// and when a job's progress dialog shows.
+TEST_F(MainWindowTest, HintsHideOnLeavePageChangeAndJobStart) {
+    showMain();
+    auto* area = new QListWidget(main->TabSheet2);
+    area->setGeometry(10, 10, 300, 200);
+    main->RzPageControl1->setCurrentWidget(main->TabSheet2);
+    area->show();
+    main->hints().registerTrigger(area, HintKind::Videos, nullptr, HintPlacement{250, 40, area});
+    DragHintWindow* hint = forms->showdragvideos.get();
+
+    struct Away {
+        const char* what;
+        std::function<void()> act;
+    };
+    const QList<Away> aways = {
+        {"the mouse leaves", [&] { QTest::mouseMove(main->RzPageControl1->tabBar(), QPoint(5, 5)); }},
+        {"another page", [&] { main->RzPageControl1->setCurrentWidget(main->TabSheet3); }},
+        {"a job starts", [&] { forms->batchaudioc->show(); }},
+    };
+    for (const Away& away : aways) {
+        main->RzPageControl1->setCurrentWidget(main->TabSheet2);
+        forms->batchaudioc->hide();
+        QTest::mouseMove(area->viewport(), QPoint(60, 60));
+        ASSERT_TRUE(hint->isVisible()) << away.what;
+        QTest::mouseMove(area->viewport(), QPoint(80, 70));
+        EXPECT_TRUE(hint->isVisible()) << away.what << ": moving inside keeps it";
+        away.act();
+        QApplication::processEvents();
+        EXPECT_FALSE(hint->isVisible()) << away.what;
+    }
+    forms->batchaudioc->hide();
+}
+
+// Ctrl+O opens the current page's own loader; Ctrl+Q and F1 sit on the
+// menu's commands, whose texts stay as they are.
+TEST_F(MainWindowTest, StandardKeys) {
+    showMain();
+    EXPECT_EQ(main->Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(main->HelpContents1->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(main->openAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    struct Sheet {
+        QWidget* sheet;
+        bool asks; // the page has a loader of its own
+    };
+    const Sheet sheets[] = {{main->TabSheet1, true}, {main->TabSheet2, true},  {main->TabSheet6, true},
+                            {main->TabSheet8, true}, {main->TabSheet4, false}, {main->TabSheet7, false},
+                            {main->TabSheet3, true}};
+    for (const Sheet& s : sheets) {
+        main->RzPageControl1->setCurrentWidget(s.sheet);
+        ui.calls.clear();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        QApplication::processEvents();
+        const bool asked = !ui.calls.isEmpty() && ui.calls.first().kind == "open";
+        EXPECT_EQ(asked, s.asks) << s.sheet->accessibleName().toStdString();
+    }
+    main->RzPageControl1->setCurrentWidget(main->TabSheet1);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(main->isVisible()) << "Ctrl+Q closes the window";
+}

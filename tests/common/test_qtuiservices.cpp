@@ -6,12 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -236,3 +238,54 @@ TEST(QtUiServices, OpenDialogReturnsTheChosenFilesAndCancelGivesNothing) {
 }
 
 } // namespace
+
+// Each kind of file dialog starts where it was last used when the caller
+// names no folder; a folder the caller names wins, and a remembered folder
+// that is gone is not used.
+TEST(QtUiServices, DialogsStartInTheFolderLastUsedForTheirKind) {
+    QTemporaryDir videos, images, settingsDir;
+    for (const QString& path : {videos.filePath("clip.avi"), images.filePath("photo.jpg")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QSettings settings(settingsDir.filePath("k.conf"), QSettings::IniFormat);
+    QtUiServices services;
+    services.rememberFoldersIn(&settings);
+
+    // Opens a dialog of filter in folder (empty: the dialog's choice), notes
+    // where it started and chooses name, or cancels when name is empty.
+    const auto open = [&](const QString& filter, const QString& folder, const QString& name) {
+        QString started;
+        whenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog)
+                return;
+            started = dialog->directory().absolutePath();
+            if (name.isEmpty())
+                return; // left open: rejected
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        OpenFileRequest request;
+        request.filter = filter;
+        request.initialDir = folder;
+        services.openFiles(request);
+        return started;
+    };
+    const QString videoFilter = "Video Files|*.AVI;*.avi";
+    const QString imageFilter = "Image Files|*.JPG;*.jpg";
+    open(videoFilter, videos.path(), "clip.avi");
+    open(imageFilter, images.path(), "photo.jpg");
+    EXPECT_EQ(open(videoFilter, QString(), QString()), QDir(videos.path()).absolutePath());
+    EXPECT_EQ(open(imageFilter, QString(), QString()), QDir(images.path()).absolutePath());
+    EXPECT_EQ(open(videoFilter, images.path(), QString()), QDir(images.path()).absolutePath())
+        << "the caller's folder wins";
+
+    // The remembered folders are in the settings, under their kinds.
+    EXPECT_EQ(settings.value(QtUiServices::folderKey("open", videoFilter)).toString(),
+              QDir::cleanPath(videos.path()));
+    EXPECT_NE(QtUiServices::folderKey("open", videoFilter), QtUiServices::folderKey("open", imageFilter));
+
+    settings.setValue(QtUiServices::folderKey("open", videoFilter), videos.filePath("gone"));
+    EXPECT_NE(open(videoFilter, QString(), QString()), videos.filePath("gone"));
+}

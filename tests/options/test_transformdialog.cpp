@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -152,3 +153,54 @@ TEST(TransformDialog, PicturesShowTheirEffects) {
 }
 
 } // namespace
+
+// Escape, Cancel and closing the window put the check boxes back as they were
+// when the dialog opened; OK keeps them.
+TEST(TransformDialog, EscapeAndCancelKeepTheOldChoice) {
+    TransformDialog dialog("Teffects_cut");
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, &QDialog::accept); // a hang shows as a kept choice
+    struct Round {
+        const char* what;
+        QCheckBox* TransformDialog::*box;
+        std::function<void(TransformDialog&)> leave;
+        int result;
+        TransformFlags after;
+    };
+    const QList<Round> rounds = {
+        {"escape",
+         &TransformDialog::ck_hflip,
+         [](TransformDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         QDialog::Rejected,
+         {}},
+        {"ok",
+         &TransformDialog::ck_vflip,
+         [](TransformDialog& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); },
+         QDialog::Accepted,
+         {false, true, false, false}},
+        {"cancel",
+         &TransformDialog::ck_transpose1,
+         [](TransformDialog& d) { QTest::mouseClick(d.bt_cancel, Qt::LeftButton); },
+         QDialog::Rejected,
+         {false, true, false, false}},
+        {"window closed",
+         &TransformDialog::ck_vflip,
+         [](TransformDialog& d) { d.close(); },
+         QDialog::Rejected,
+         {false, true, false, false}},
+    };
+    for (const Round& r : rounds) {
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::mouseClick(dialog.*r.box, Qt::LeftButton);
+            r.leave(dialog);
+        });
+        guard.start(10000);
+        EXPECT_EQ(dialog.exec(), r.result) << r.what;
+        const TransformFlags f = dialog.flags();
+        EXPECT_EQ(f.hflip, r.after.hflip) << r.what;
+        EXPECT_EQ(f.vflip, r.after.vflip) << r.what;
+        EXPECT_EQ(f.transpose1, r.after.transpose1) << r.what;
+        EXPECT_EQ(f.transpose2, r.after.transpose2) << r.what;
+    }
+}

@@ -61,6 +61,8 @@ BatchPage::BatchPage(const PageContext& context, QWidget* parent)
     list_ = new BatchList(FFbatch_.decoder(), selectingForJob_, this);
     buildControls();
     buildLayout();
+    rememberPart(outputPanel);
+    rememberControls({convertto_batch, join_batch, toformats_batch});
 
     timer_batch = new QTimer(this);
     timer_batch->setObjectName("timer_batch");
@@ -84,6 +86,7 @@ BatchPage::~BatchPage() = default;
 
 void BatchPage::buildControls() {
     ListView1 = new QTableView(this);
+    ListView1->setAccessibleName(QStringLiteral("Video files"));
     ListView1->setObjectName("ListView1");
     ListView1->setModel(list_);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,6 +129,7 @@ void BatchPage::buildControls() {
     toformats_batch = new QComboBox(sss);
     toformats_batch->setObjectName("toformats_batch");
     toformats_batch->setMinimumWidth(90);
+    toformats_batch->setAccessibleName(QStringLiteral("Output format"));
 
     OutputPanelNames names;
     names.toVideo = "tovideo_batch";
@@ -413,4 +417,11 @@ void BatchPage::timer_batchTimer() {
 
 void BatchPage::timer_ffbatch_endTimer() {
     job_->endTimerFired();
+}
+
+bool BatchPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    SpeedButton5Click();
+    return true;
 }

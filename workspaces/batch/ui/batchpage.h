@@ -47,6 +47,8 @@ public:
     void registerHints(DragHints& hints) override;
     // A file dropped on ListView1: addFile.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     BatchList* list() const { return list_; }
     Job* job() const { return job_; }

@@ -34,6 +34,7 @@ CutPage::CutPage(const PageContext& context, QWidget* parent)
     layOutControls();
     connectControls();
     acceptDropsOn(DropTarget::TabSheet1, this);
+    rememberPart(outputPanel);
 
     Job::Setup setup;
     setup.tag = QString::fromLatin1(cutJobTag);
@@ -175,4 +176,11 @@ void CutPage::setCropArea() {
     const bool wholeRange = split_begin_cut->value() == split_begin_cut->minimum() &&
                             split_end_cut->value() == split_end_cut->maximum();
     openCropArea(Tsetcrop_cut, FFcut.decoder(), wholeRange, cutDuration, QStringLiteral("test_cut.bmp"));
+}
+
+bool CutPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    Button5Click();
+    return true;
 }

@@ -56,6 +56,8 @@ public:
     void loadCutVideo(const QString& path);
     // A file dropped on the page (TabSheet1): loadCutVideo.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     // The page's settings as the cut job reads them.
     CutSettings settings() const;

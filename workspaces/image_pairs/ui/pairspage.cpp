@@ -34,6 +34,7 @@ PairsPage::PairsPage(const PageContext& context, QWidget* parent) : WorkspacePag
     buildLists();
     buildOptions();
     buildLayout();
+    rememberControls({cb_videoformatsb, combo_namedfiles, ch_isopenfolderivb});
 
     timer_i2vbb = new QTimer(this);
     timer_i2vbb->setObjectName(QStringLiteral("timer_i2vbb"));

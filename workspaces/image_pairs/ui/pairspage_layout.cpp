@@ -1,6 +1,7 @@
 // The pairs page's controls and their layout: the image list left, the
 // audio list right, the output options below.
 #include "common/extlists.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/numberfield.h"
 #include "workspaces/image_pairs/pairjob.h"
 #include "workspaces/image_pairs/ui/pairspage.h"
@@ -48,6 +49,7 @@ NumberField* numberField(const char* name, QWidget* parent, int width) {
 void PairsPage::buildLists() {
     imageGroup = named(new QGroupBox(QStringLiteral("Image Files"), this), "group_images_i2vbb");
     imagelist_i2vbb = new PathListView(*imageList_, imageGroup);
+    imagelist_i2vbb->setAccessibleName(QStringLiteral("Image files"));
     Label_Totalivb_image = named(new QLabel(imageGroup), "Label_Totalivb_image");
     QWidget* g = imageGroup;
     btn_addivb_image = listButton("btn_addivb_image", "Add Image File", QStyle::SP_FileIcon, g);
@@ -66,6 +68,7 @@ void PairsPage::buildLists() {
 
     audioGroup = named(new QGroupBox(QStringLiteral("Audio Files"), this), "group_audios_i2vbb");
     audiolist_i2vbb = new PathListView(*audioList_, audioGroup);
+    audiolist_i2vbb->setAccessibleName(QStringLiteral("Audio files"));
     Label_Totalivb_audio = named(new QLabel(audioGroup), "Label_Totalivb_audio");
     g = audioGroup;
     btn_addivb_audio = listButton("btn_addivb_audio", "Add Audio File", QStyle::SP_FileIcon, g);
@@ -114,6 +117,12 @@ void PairsPage::buildOptions() {
     size->addButton(radio_customwh);
 
     edit_fpsbb = numberField("edit_fpsbb", g, 50);
+    setAccessibleNames({{radio_customduration, "Custom duration"},
+                        {edit_customduration, "Duration in seconds"},
+                        {radio_customwh, "Custom frame size"},
+                        {edwidthivb, "Output width"},
+                        {edheightivb, "Output height"},
+                        {edit_fpsbb, "Frames per second"}});
     edit_fpsbb->setAllowPoint(true);
     edit_fpsbb->setMaxLength(3);
     edit_fpsbb->setFallbackText(QString::fromLatin1(pairsRateFallback));

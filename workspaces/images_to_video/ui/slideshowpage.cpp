@@ -55,6 +55,8 @@ SlideshowPage::SlideshowPage(const PageContext& context, QWidget* parent)
     copyStep_ = new ImageCopyStep(this);
     createControls();
     layOutControls();
+    rememberPart(soundOptions);
+    rememberControls({ch_isopenvideofile});
 
     timer_copyimage = new QTimer(this);
     timer_copyimage->setObjectName(QStringLiteral("timer_copyimage"));

@@ -3,6 +3,7 @@
 // below.
 #include "workspaces/images_to_video/ui/slideshowpage.h"
 
+#include "common/ui/accessiblenames.h"
 #include "common/ui/numberfield.h"
 #include "media/ui/previewimage.h"
 #include "options/ui/outputoptionspanel.h"
@@ -72,6 +73,7 @@ NumberField* sizeField(QWidget* parent, const char* name, int value) {
 void SlideshowPage::createControls() {
     GroupBox_images = named(new QGroupBox(QStringLiteral("Image Files"), this), "GroupBox_images");
     ImageList = new PathListView(*list_, GroupBox_images);
+    ImageList->setAccessibleName(QStringLiteral("Image files"));
     Label_Total = named(new QLabel(GroupBox_images), "Label_Total");
     QWidget* g = GroupBox_images;
     btn_add = command(g, "btn_add", "Add Image", QStyle::SP_FileIcon);
@@ -110,6 +112,13 @@ void SlideshowPage::createOutputControls() {
     Button1 = named(new QPushButton(QStringLiteral("....."), g), "Button1");
     Button1->setToolTip(QStringLiteral("Select Audio File"));
     Button1->setFixedWidth(44);
+    setAccessibleNames({{edit_ips, "Images per second"},
+                        {edit_fps, "Frames per second"},
+                        {radio_custom, "Custom frame size"},
+                        {edwidth, "Output width"},
+                        {edheight, "Output height"},
+                        {edit_mixaudio, "Audio file"},
+                        {Button1, "Select audio file"}});
 
     OutputPanelNames names;
     names.soundPanel = "panel_sound_i2v";

@@ -41,6 +41,7 @@ MergePage::MergePage(const PageContext& context, QWidget* parent)
     connectControls();
     createJobs();
     acceptDropsOn(DropTarget::TabSheet3, this);
+    rememberPart(outputPanel);
 }
 
 MergePage::~MergePage() = default;
@@ -222,4 +223,11 @@ void MergePage::startMerge() {
         timer_mix_pre->start();
     else
         timer_mux->start();
+}
+
+bool MergePage::openPrimary() {
+    if (jobRunning())
+        return false;
+    Button12Click();
+    return true;
 }

@@ -63,6 +63,8 @@ public:
     // A file dropped on the page (TabSheet3): loadMergeVideo, unless the
     // audio mix is running.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     // The page's settings as the merge reads them (the output file empty).
     MergeSettings settings() const;

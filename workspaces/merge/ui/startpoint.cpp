@@ -25,6 +25,8 @@ StartPointSelection::StartPointSelection(TFFDecoder& decoder, QWidget* parent)
     label_beginframe_mux->setObjectName(QStringLiteral("label_beginframe_mux"));
     SpinButton5 = new StepButtons(this);
     SpinButton5->setObjectName(QStringLiteral("SpinButton5"));
+    split_begin_mux->setAccessibleName(QStringLiteral("Start point frame"));
+    SpinButton5->setAccessibleNames(QStringLiteral("start point frame"));
     Image_start_mux = new PreviewImage(kPreviewSize, this);
     Image_start_mux->setObjectName(QStringLiteral("Image_start_mux"));
     Image_start_mux->fillBlack();

@@ -1,6 +1,7 @@
 #include "workspaces/video_to_images/ui/batchvideotoimagespage.h"
 
 #include "common/extlists.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -90,6 +91,8 @@ BatchVideoToImagesPage::BatchVideoToImagesPage(const PageContext& context, QWidg
     connectRun();
     selectionModeClick();
     namingClick();
+    rememberPart(sizePanel);
+    rememberControls({cb_imageformatsb, radio_asvideoname2, radio_asstring2, ck_maxlength2, chk_padzero2});
 }
 
 BatchVideoToImagesPage::~BatchVideoToImagesPage() = default;
@@ -227,6 +230,20 @@ void BatchVideoToImagesPage::createOutputControls() {
     radio_asstring2 = radio(outputGroup, "radio_asstring2", QStringLiteral("As This String"));
     edit_namestring2 = named(new QLineEdit(outputGroup), "edit_namestring2");
     edit_namestring2->setMaxLength(50);
+    setAccessibleNames({{videolist, "Video files"},
+                        {Memo1, "Video file details"},
+                        {radio_everyseconds2, "Every number of seconds"},
+                        {edit_everyseconds2, "Seconds between frames"},
+                        {cb_framerate2, "Frames per second"},
+                        {radio_everyframes2, "Every number of frames"},
+                        {edit_everyframes2, "Frames between images"},
+                        {edit_imageamount2, "Total frames"},
+                        {se_scenechange2, "Scene change percent"},
+                        {edit_express2, "Express total frames"},
+                        {se_lines2, "Lines of frames"},
+                        {se_columns2, "Columns of frames"},
+                        {ed_maxlength2, "Maximum name length"},
+                        {edit_namestring2, "Name string"}});
     auto* naming = new QButtonGroup(this);
     naming->addButton(radio_asvideoname2);
     naming->addButton(radio_asstring2);
@@ -413,4 +430,11 @@ void BatchVideoToImagesPage::showSelectedRow(int row) {
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     syncingView_ = false;
+}
+
+bool BatchVideoToImagesPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    vib_addClick();
+    return true;
 }

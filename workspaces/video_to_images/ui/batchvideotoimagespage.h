@@ -59,6 +59,8 @@ public:
     // and the list focused, once the list has added every queued file.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
     void finishDrop(DropTarget target) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
     QList<QWidget*> dragAreas() const override;
 
     BatchVideoList* list() const { return list_; }

@@ -17,6 +17,9 @@ SpinField::SpinField(const char* fieldName, qint64 minimum, qint64 maximum, qint
     field->setFixedWidth(40);
     field->installEventFilter(this);
     buttons = new StepButtons(this);
+    // The field steps with Up and Down itself: one stop for the keyboard.
+    for (QWidget* b : buttons->findChildren<QWidget*>())
+        b->setFocusPolicy(Qt::NoFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
@@ -35,6 +38,11 @@ void SpinField::stepBy(int delta) {
 bool SpinField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Up and Down step the number, as the arrows beside it do.
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            stepBy(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
         const QString typed = key->text();
         // A digit that would make the text longer than typing may make is
         // dropped; replacing a selection is fine.

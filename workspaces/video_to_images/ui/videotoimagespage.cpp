@@ -68,6 +68,8 @@ VideoToImagesPage::VideoToImagesPage(const PageContext& context, QWidget* parent
     updateTileFields();
     updateNamingFields();
     acceptDropsOn(DropTarget::TabSheet6, this);
+    rememberPart(sizePanel);
+    rememberControls({cb_imageformats, radio_asvideoname, radio_asstring, ck_maxlength, chk_padzero});
 
     extractRun = new ExtractRunner(
         jobs(), FFVCL, [this] { return settings(); }, this);
@@ -385,4 +387,11 @@ void VideoToImagesPage::btn_extractClick() {
         }
     }
     extractRun->start(s.mode == ExtractMode::Express, framesFolder);
+}
+
+bool VideoToImagesPage::openPrimary() {
+    if (jobRunning())
+        return false;
+    bt_loadClick();
+    return true;
 }

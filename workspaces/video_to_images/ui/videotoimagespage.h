@@ -64,6 +64,8 @@ public:
     void loadExtractVideo(const QString& path);
     // Files dropped on the page, loaded one after the other.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
+    // Ctrl+O: the page's own video loader.
+    bool openPrimary() override;
 
     // Group boxes that move the main window when pressed.
     QList<QWidget*> dragAreas() const override;

@@ -1,6 +1,7 @@
 // The video-to-images page's "Frames to Extract" and "Output Images" groups:
 // their controls, validators and layout.
 #include "common/extlists.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/numberfield.h"
 #include "workspaces/video_to_images/ui/spinfield.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
@@ -91,6 +92,18 @@ void VideoToImagesPage::createOutputControls() {
     ed_maxlength = maxLengthSpin_->field;
     edit_namestring = named(new QLineEdit(outputGroup), "edit_namestring");
     edit_namestring->setMaxLength(50);
+    setAccessibleNames({{radio_everyseconds, "Every number of seconds"},
+                        {edit_everyseconds, "Seconds between frames"},
+                        {cb_framerate, "Frames per second"},
+                        {radio_everyframes, "Every number of frames"},
+                        {edit_everyframes, "Frames between images"},
+                        {edit_imageamount, "Total frames"},
+                        {se_scenechange, "Scene change percent"},
+                        {edit_express, "Express total frames"},
+                        {se_lines, "Lines of frames"},
+                        {se_columns, "Columns of frames"},
+                        {ed_maxlength, "Maximum name length"},
+                        {edit_namestring, "Name string"}});
     chk_padzero =
         named(new QCheckBox(QStringLiteral("Pad the Numbering with Zeros"), outputGroup), "chk_padzero");
     btn_extract = named(new QPushButton(QStringLiteral("Extract Images"), outputGroup), "btn_extract");
