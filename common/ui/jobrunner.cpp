@@ -1,13 +1,16 @@
 #include "common/ui/jobrunner.h"
 
 #include "common/numbers.h"
+#include "common/shellquote.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -37,6 +40,60 @@ QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings
     if (failedTasks > 0)
         lines << QStringLiteral("%1 of %2 tasks failed.").arg(failedTasks).arg(taskCount);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString failureDetails(const TTerminateInfo& info) {
+    QStringList parts;
+    if (!info.logTail.isEmpty())
+        parts << QStringLiteral("ffmpeg's output (last lines):\n") + info.logTail;
+    if (!info.program.isEmpty())
+        parts << QStringLiteral("Command:\n") + shellCommandLine(info.program, info.arguments);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void reportFailedTask(const TTerminateInfo& info) {
+    MessageReport report;
+    report.text = info.errorText;
+    report.caption = QString::fromLatin1(kApplicationTitle);
+    report.icon = MsgIcon::Warning;
+    report.detailedText = failureDetails(info);
+    ui().report(report);
+}
+
+QString writtenOutputsText(const QStringList& outputs, QString& folder) {
+    folder.clear();
+    QStringList places; // a file or a folder; a pattern stands for its folder
+    for (const QString& o : outputs) {
+        const QFileInfo fi(o);
+        const QString place = fi.isFile() || fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+        if (!places.contains(place))
+            places << place;
+    }
+    if (places.isEmpty())
+        return {};
+    const QFileInfo first(places.first());
+    folder = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
+    if (places.size() == 1)
+        return places.first();
+    QStringList folders;
+    for (const QString& p : places) {
+        const QFileInfo fi(p);
+        const QString f = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+        if (!folders.contains(f))
+            folders << f;
+    }
+    return folders.join(QLatin1Char('\n'));
+}
+
+bool reportJobEnd(const QString& text, const QStringList& outputs) {
+    MessageReport report;
+    report.text = text;
+    report.icon = MsgIcon::Warning;
+    report.informativeText = writtenOutputsText(outputs, report.openFolder);
+    if (!ui().report(report))
+        return false;
+    ui().openUrl(QUrl::fromLocalFile(report.openFolder));
+    return true;
 }
 
 void showUnhandledException(const std::exception& e) {
@@ -171,6 +228,7 @@ void Job::buildAndRun() {
     taskCount_ = encoder.taskCount();
     failedTasks_ = 0;
     warnings_.clear();
+    written_.clear();
     encoder.StartTask(3);
 
     JobState& state = runner_.state();
@@ -204,9 +262,11 @@ void Job::onTerminate(QObject*, const TTerminateInfo& info) {
     if (info.failed) {
         // The other tasks go on; the final report still comes.
         ++failedTasks_;
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
+    if (info.taskIndex >= 0 && info.finished)
+        written_ << setup_.encoder->taskOutputs(info.taskIndex);
     if (!info.warningText.isEmpty())
         warnings_ << info.warningText;
     if (info.taskIndex < 0 && info.finished) {
@@ -223,7 +283,7 @@ void Job::onTerminate(QObject*, const TTerminateInfo& info) {
 
 void Job::endTimerFired() {
     endTimer_->stop();
-    ui().message(endOfJobText(failedTasks_, taskCount_, warnings_), "", MsgIcon::Warning);
+    reportJobEnd(endOfJobText(failedTasks_, taskCount_, warnings_), outputs ? outputs() : written_);
     if (endAction)
         endAction();
 }

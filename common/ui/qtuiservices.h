@@ -15,6 +15,7 @@ public:
     void setParentWindow(QWidget* parent) { parent_ = parent; }
 
     void message(const QString& text, const QString& caption, MsgIcon icon) override;
+    bool report(const MessageReport& report) override;
     bool confirm(const QString& text, const QString& caption, MsgIcon icon) override;
     QStringList openFiles(const OpenFileRequest& request) override;
     QString saveFile(const SaveFileRequest& request) override;

@@ -173,7 +173,7 @@ void ExtractRunner::FFVCLProgress(QObject*, PProgressInfo info) {
 
 void ExtractRunner::FFVCLTerminate(QObject*, const TTerminateInfo& info) {
     if (info.failed) {
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
     if (info.taskIndex >= 0 || !info.finished)
@@ -262,5 +262,5 @@ void ExtractRunner::timer_padzeroTimer() {
 
 void ExtractRunner::timer_ffvcl_endTimer() {
     timer_ffvcl_end->stop();
-    ui().message(QStringLiteral("Process is finished!"), QString(), MsgIcon::Warning);
+    reportJobEnd(QStringLiteral("Process is finished!"), {settings_.outputFolder});
 }
