@@ -34,6 +34,15 @@ int overallPercentOf(const QVector<int>& taskPercent, int taskCount) {
     return static_cast<int>(roundHalfEven(static_cast<double>(sum) / static_cast<double>(taskCount)));
 }
 
+QString runningTaskText(const QList<int>& running, int taskCount, const QString& firstName) {
+    if (running.isEmpty() || taskCount < 2)
+        return {};
+    QString text = QStringLiteral("%1 of %2: %3").arg(running.first() + 1).arg(taskCount).arg(firstName);
+    if (running.size() > 1)
+        text += QStringLiteral(" and %1 more").arg(running.size() - 1);
+    return text;
+}
+
 QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings) {
     QStringList lines{QStringLiteral("Process is finished!")};
     lines << warnings;
@@ -166,6 +175,7 @@ void JobRunner::showDialogModal(const QString& caption) {
     dialog_->Label1->setText(caption);
     dialog_->progresstotal->setValue(0);
     dialog_->Button1->setEnabled(true);
+    dialog_->restartFigures();
     // A workspace that runs a step of its own before its start timer (the
     // slideshow's copy step) has shown the dialog already; its run goes on
     // inside that modal loop.
@@ -229,6 +239,7 @@ void Job::buildAndRun() {
     failedTasks_ = 0;
     warnings_.clear();
     written_.clear();
+    runningTasks_.clear();
     encoder.StartTask(3);
 
     JobState& state = runner_.state();
@@ -243,9 +254,26 @@ void Job::buildAndRun() {
         runner_.showDialogModal(caption ? caption() : QString());
 }
 
+void Job::showRunningTasks() {
+    Tbatchaudioc* dialog = runner_.dialog();
+    if (!dialog || runner_.state().activeJob != setup_.tag)
+        return;
+    QString name;
+    if (!runningTasks_.isEmpty()) {
+        const QStringList outputs = setup_.encoder->taskOutputs(runningTasks_.first());
+        name = outputs.isEmpty() ? QString() : QFileInfo(outputs.first()).fileName();
+    }
+    dialog->setTaskText(runningTaskText(runningTasks_, taskCount_, name));
+}
+
 void Job::onProgress(QObject*, PProgressInfo info) {
     if (!info)
         return;
+    if (running_ && info->taskIndex >= 0 && !runningTasks_.contains(info->taskIndex)) {
+        auto at = std::lower_bound(runningTasks_.begin(), runningTasks_.end(), info->taskIndex);
+        runningTasks_.insert(at, info->taskIndex);
+        showRunningTasks();
+    }
     if (progressRule) {
         progressRule(*info);
         return;
@@ -259,6 +287,8 @@ void Job::onProgress(QObject*, PProgressInfo info) {
 }
 
 void Job::onTerminate(QObject*, const TTerminateInfo& info) {
+    if (info.taskIndex >= 0 && runningTasks_.removeOne(info.taskIndex))
+        showRunningTasks();
     if (info.failed) {
         // The other tasks go on; the final report still comes.
         ++failedTasks_;

@@ -54,6 +54,12 @@ int taskPercentOf(qint64 currentTime, qint64 totalTime);
 // 0 when there are no tasks.
 int overallPercentOf(const QVector<int>& taskPercent, int taskCount);
 
+// The progress dialog's task line of a job of several tasks: "2 of 7:
+// clip.mp4" for the first running task (index 1 of 7, its output's name),
+// with " and 2 more" when others run beside it; "" when none runs or the
+// job has a single task.
+QString runningTaskText(const QList<int>& running, int taskCount, const QString& firstName);
+
 // The end-of-job message: "Process is finished!", then each warning of a
 // finished task on a line of its own, then "N of M tasks failed." when any
 // task failed.
@@ -196,5 +202,7 @@ private:
     int taskCount_ = 0;
     int failedTasks_ = 0;
     QStringList warnings_;
-    QStringList written_; // outputs of the finished tasks
+    QStringList written_;     // outputs of the finished tasks
+    QList<int> runningTasks_; // tasks that reported progress and have not ended, in order
+    void showRunningTasks();
 };

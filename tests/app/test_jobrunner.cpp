@@ -78,7 +78,7 @@ TEST(ProgressArithmetic, OverallPercent) {
 
 TEST(ProgressDialog, LooksAndCancelKeys) {
     Tbatchaudioc dialog;
-    EXPECT_EQ(dialog.size(), QSize(350, 90));
+    EXPECT_EQ(dialog.size(), QSize(350, 112));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -108,6 +108,47 @@ TEST(ProgressDialog, LooksAndCancelKeys) {
     dialog.closeDialog();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(cancels, 2) << "closing from program code is not a Cancel";
+}
+
+// The bar shows its percentage; the time line the running time and, once
+// the sample is fair, the time left; emptying a folder estimates nothing.
+TEST(ProgressDialog, FiguresFollowTheBar) {
+    Tbatchaudioc dialog;
+    dialog.show();
+    dialog.restartFigures();
+    dialog.setTaskText("2 of 7: clip.mp4");
+    EXPECT_EQ(dialog.labelTask->text(), "2 of 7: clip.mp4");
+    EXPECT_EQ(dialog.labelTime->text(), "0:00 running");
+    dialog.progresstotal->setValue(40);
+    EXPECT_EQ(dialog.progresstotal->text(), "40 %");
+    EXPECT_EQ(dialog.labelTime->text(), "0:00 running") << "no estimate within the first second";
+    QTest::qWait(1100);
+    dialog.progresstotal->setValue(50);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running, 2 s left");
+    dialog.progresstotal->setValue(1);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running") << "1 % within 5 s is no fair sample";
+
+    FolderProgress& progress = dialog;
+    progress.begin("Deleting");
+    progress.step();
+    EXPECT_EQ(dialog.labelTime->text(), "");
+    EXPECT_EQ(dialog.labelTask->text(), "");
+    dialog.closeDialog();
+}
+
+TEST(ProgressDialog, RunningTaskLine) {
+    struct Row {
+        QList<int> running;
+        int count;
+        QString text;
+    } rows[] = {
+        {{1}, 7, "2 of 7: clip.mp4"},
+        {{0, 1, 2}, 7, "1 of 7: clip.mp4 and 2 more"},
+        {{}, 7, ""},
+        {{0}, 1, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(runningTaskText(r.running, r.count, "clip.mp4"), r.text) << r.text.toStdString();
 }
 
 TEST(ProgressDialog, FolderProgress) {
