@@ -23,6 +23,12 @@ QList<QWidget*> WorkspacePage::dragAreas() const {
 
 void WorkspacePage::loadDroppedFiles(const QStringList&) {}
 
+QStringList WorkspacePage::commandPreview(QString* note) {
+    if (note)
+        *note = QStringLiteral("The commands of this page are decided when the job runs.");
+    return {};
+}
+
 bool WorkspacePage::jobRunning() const {
     // One job at a time: the shared progress dialog is modal while it runs.
     const Tbatchaudioc* dialog = context_.jobs->dialog();

@@ -62,6 +62,16 @@ public:
     // A job of any page is running (the progress dialog is up).
     bool jobRunning() const;
 
+    // The ffmpeg command lines the page's job would run with its current
+    // settings, in run order, shell-quoted, built by the job's own build
+    // function on a scratch encoder (see previewCommands). Nothing starts,
+    // and no dialog opens but the messages of the job's own checks; a name
+    // the job would ask for is a placeholder. note says what the lines
+    // cannot show yet (placeholders, steps decided by earlier results).
+    // By default the page says that its commands are decided when the job
+    // runs.
+    virtual QStringList commandPreview(QString* note);
+
 protected:
     // Accepts file drops on this widget and hands them to loadDroppedFiles
     // after the drop returns.

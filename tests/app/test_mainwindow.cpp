@@ -132,8 +132,11 @@ TEST_F(MainWindowTest, Menu) {
     for (QAction* a : main->menuBar()->actions())
         top << a->text();
     EXPECT_EQ(top, QStringList({" File ", "Help"}));
-    ASSERT_EQ(main->File1->actions().size(), 1);
-    EXPECT_EQ(main->File1->actions().first(), main->Exit1);
+    ASSERT_EQ(main->File1->actions().size(), 2);
+    EXPECT_EQ(main->File1->actions().first(), main->ShowCommand1);
+    EXPECT_EQ(main->ShowCommand1->text(), "Show Command");
+    EXPECT_EQ(main->ShowCommand1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(main->File1->actions().last(), main->Exit1);
     EXPECT_EQ(main->Exit1->text(), "  Exit");
     ASSERT_EQ(main->Help1->actions().size(), 1);
     EXPECT_EQ(main->HelpContents1->text(), "Help Contents");

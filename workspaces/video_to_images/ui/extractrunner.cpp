@@ -108,12 +108,15 @@ void ExtractRunner::queueStep() {
     queueTimer_->start();
 }
 
+bool queueExtractTask(TFFEncoder& encoder, const ExtractTask& t) {
+    const int task = addTaskOrReport(encoder, t.inputFile, t.input.options,
+                                     QStringLiteral("Add video file error: "), true);
+    return task >= 0 && setOutputOrReport(encoder, task, t.outputFile, t.output) >= 0;
+}
+
 bool ExtractRunner::queueTask(int index) {
-    const ExtractTask& t = job_.tasks.at(index);
     try {
-        const int task = addTaskOrReport(encoder_, t.inputFile, t.input.options,
-                                         QStringLiteral("Add video file error: "), true);
-        if (task < 0 || setOutputOrReport(encoder_, task, t.outputFile, t.output) < 0) {
+        if (!queueExtractTask(encoder_, job_.tasks.at(index))) {
             failQueuing(true);
             return false;
         }
