@@ -127,6 +127,18 @@ TEST_F(MainWindowTest, PagesInTabOrder) {
     EXPECT_EQ(page->size(), emptySheet->size());
 }
 
+// Show Command asks the page of the current tab: the Cut page without a
+// video answers with its own check, and no command window opens.
+TEST_F(MainWindowTest, ShowCommandAsksTheCurrentPage) {
+    showMain();
+    main->RzPageControl1->setCurrentIndex(0);
+    ASSERT_NE(main->currentPage(), nullptr);
+    EXPECT_EQ(main->currentPage()->parentWidget(), main->TabSheet1);
+    main->ShowCommand1->trigger();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Please load video file!"});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MainWindowTest, Menu) {
     QStringList top;
     for (QAction* a : main->menuBar()->actions())
