@@ -5,6 +5,7 @@
 #include "common/folders.h"
 #include "common/settingsstore.h"
 #include "common/ui/accessiblenames.h"
+#include "common/ui/commanddialog.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
@@ -19,6 +20,8 @@
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 #include <cstdlib>
 
@@ -168,6 +171,10 @@ void Tmain::installPage(QWidget* tabSheet, QWidget* page) {
 void Tmain::createMenu() {
     File1 = menuBar()->addMenu(" File ");
     File1->setObjectName("File1");
+    ShowCommand1 = File1->addAction("Show Command");
+    ShowCommand1->setObjectName("ShowCommand1");
+    ShowCommand1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(ShowCommand1, &QAction::triggered, this, &Tmain::ShowCommand1Click);
     Exit1 = File1->addAction("  Exit");
     Exit1->setObjectName("Exit1");
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -281,6 +288,37 @@ void Tmain::attachForms(Forms* forms) {
 
 void Tmain::Exit1Click() {
     close();
+}
+
+WorkspacePage* Tmain::currentPage() const {
+    QWidget* sheet = RzPageControl1 ? RzPageControl1->currentWidget() : nullptr;
+    for (WorkspacePage* page : pages_)
+        if (sheet && page->parentWidget() == sheet)
+            return page;
+    return nullptr;
+}
+
+void Tmain::ShowCommand1Click() {
+    WorkspacePage* page = currentPage();
+    // While a job runs its dialog is modal; the preview must not disturb it.
+    if (!page || page->jobRunning())
+        return;
+    QString note;
+    QStringList commands;
+    try {
+        commands = page->commandPreview(&note);
+    } catch (const std::exception& e) {
+        showUnhandledException(e);
+        return;
+    } catch (...) {
+        showUnhandledException();
+        return;
+    }
+    // A check that failed has shown its message; nothing more to show.
+    if (commands.isEmpty() && note.isEmpty())
+        return;
+    CommandDialog dialog(commands, note, this);
+    dialog.exec();
 }
 
 void Tmain::HelpContents1Click() {

@@ -70,6 +70,7 @@ public:
     }
 
     QMenu* File1 = nullptr;           // " File "
+    QAction* ShowCommand1 = nullptr;  // "Show Command", Ctrl+Shift+C
     QAction* Exit1 = nullptr;         // "  Exit"
     QMenu* Help1 = nullptr;           // "Help"
     QAction* HelpContents1 = nullptr; // "Help Contents", F1
@@ -107,6 +108,10 @@ public:
     Forms* forms() const { return forms_; }
 
     void Exit1Click();
+    // The page of the current tab (nullptr when its sheet has none).
+    WorkspacePage* currentPage() const;
+    // "Show Command": the current page's command lines in a window.
+    void ShowCommand1Click();
     void HelpContents1Click();
 
 protected:

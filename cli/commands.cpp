@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
-#include "cli/shellquote.h"
 #include "cli/slurmjob.h"
 #include "cli/stderrui.h"
 #include "cli/taskrun.h"
 #include "common/extlists.h"
 #include "common/outputname.h"
+#include "common/shellquote.h"
 #include "common/timetext.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"

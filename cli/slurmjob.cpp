@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "cli/manifest.h"
-#include "cli/shellquote.h"
 #include "cli/stderrui.h"
 #include "cli/taskrun.h"
+#include "common/shellquote.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
 

@@ -34,8 +34,11 @@ QString resolvedPath(const QString& path) {
         if (!ancestor.isEmpty())
             return QDir::cleanPath(ancestor + '/' + tail.join('/'));
         const int slash = head.lastIndexOf('/');
-        if (slash <= 0)
-            return head;
+        if (slash <= 0) {
+            // Nothing but the root exists: the path as it stands, in full.
+            tail.prepend(head);
+            return QDir::cleanPath(tail.join('/'));
+        }
         tail.prepend(head.mid(slash + 1));
         head = head.left(slash);
     }

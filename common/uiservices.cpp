@@ -19,6 +19,11 @@ UiServices* current = &silent;
 
 } // namespace
 
+bool UiServices::report(const MessageReport& report) {
+    message(report.text, report.caption, report.icon);
+    return false;
+}
+
 UiServices& ui() {
     return *current;
 }

@@ -28,12 +28,27 @@ struct SaveFileRequest {
     int filterIndex = 0; // entry selected when the dialog opens
 };
 
+// A message box with more than its text: a line under it, details behind
+// "Show Details...", and an "Open Folder" button beside OK.
+struct MessageReport {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+    QString informativeText; // "" = none
+    QString detailedText;    // "" = no details
+    QString openFolder;      // "" = no Open Folder button
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
 
     // A box with an OK button.
     virtual void message(const QString& text, const QString& caption, MsgIcon icon) = 0;
+    // A box with the report's parts; true when Open Folder was pressed (the
+    // caller opens it). By default only the text, caption and icon are
+    // shown, with message().
+    virtual bool report(const MessageReport& report);
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text, const QString& caption, MsgIcon icon) = 0;
     // Chosen files in order; empty when cancelled.

@@ -285,8 +285,12 @@ void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& ended) {
     Task& task = tasks[index];
     task.state = State::Ended;
     TProgressInfo progress;
+    TTerminateInfo info;
     if (task.run) {
         progress = task.run->progress();
+        info.logTail = task.run->logTail();
+        info.program = task.run->setup().program;
+        info.arguments = task.run->setup().arguments;
         task.run->deleteLater();
         task.run = nullptr;
     }
@@ -308,7 +312,6 @@ void TFFEncoder::Impl::taskEnded(int index, const RunOutcome& ended) {
     if (!outcome.finished)
         discardOutputs(task);
     startQueued();
-    TTerminateInfo info;
     info.taskIndex = index;
     info.finished = outcome.finished;
     info.failed = outcome.failed;
@@ -576,6 +579,15 @@ QString TFFEncoder::lastError() const {
 
 TFFDecoder& TFFEncoder::decoder() {
     return d->decoder;
+}
+
+QStringList TFFEncoder::taskOutputs(int taskIndex) const {
+    QStringList names;
+    if (taskIndex < 0 || taskIndex >= taskCount())
+        return names;
+    for (const ffargs::TaskOutput& out : d->tasks[taskIndex].outputs)
+        names << out.path;
+    return names;
 }
 
 QStringList TFFEncoder::taskArguments(int taskIndex) const {

@@ -78,6 +78,9 @@ public:
 
     // The full ffmpeg argument list of a queued task (for tests and diagnostics).
     QStringList taskArguments(int taskIndex) const;
+    // The absolute names of a queued task's outputs, in the order they were
+    // set (image sequences as their patterns); empty for no such task.
+    QStringList taskOutputs(int taskIndex) const;
 
 signals:
     void OnProgress(QObject* sender, PProgressInfo AProgressInfo);

@@ -210,6 +210,13 @@ void StderrLog::line(const QByteArray& bytes) {
         lines_.pop_front();
 }
 
+QString StderrLog::tailText() const {
+    QStringList texts;
+    for (const Line& l : lines_)
+        texts << l.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
 QString StderrLog::summary() const {
     static const QRegularExpression address(QStringLiteral("\\[([^\\]@]*?) @ 0x[0-9a-fA-F]+\\]"));
 

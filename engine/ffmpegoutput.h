@@ -80,6 +80,10 @@ public:
     // and "@ 0x..." addresses are removed; "" when the log says nothing useful.
     QString summary() const;
     const std::deque<Line>& tail() const { return lines_; }
+    // The kept tail (the last 200 lines at most, each cut at 500 characters),
+    // one line each, without their levels: the whole log a user sees of a
+    // failed run.
+    QString tailText() const;
 
 private:
     void line(const QByteArray& text);

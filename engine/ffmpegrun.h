@@ -48,6 +48,9 @@ public:
     bool isRunning() const { return running_; }
     qint64 processId() const { return process_.processId(); }
     const TProgressInfo& progress() const { return progress_.info(); }
+    // The last lines of ffmpeg's log so far (StderrLog::tailText).
+    QString logTail() const { return log_.tailText(); }
+    const Setup& setup() const { return setup_; }
 
 signals:
     void progressed(); // a progress block arrived

@@ -3,6 +3,7 @@
 // microseconds, -1 when unknown.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <stdexcept>
@@ -63,6 +64,13 @@ struct TTerminateInfo {
     // A finished task whose output is kept but is not what was asked (much
     // shorter than expected); "" otherwise. Shown once the job has ended.
     QString warningText;
+    // Of a task that ran: the last lines ffmpeg wrote to its log (at most
+    // 200, one per line, levels removed), and the program and arguments it
+    // was started with (its outputs under their temporary names). Empty in
+    // the final report and for a task that never started.
+    QString logTail;
+    QString program;
+    QStringList arguments;
 };
 
 struct TFileStreamInfo {

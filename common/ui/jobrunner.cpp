@@ -1,13 +1,16 @@
 #include "common/ui/jobrunner.h"
 
 #include "common/numbers.h"
+#include "common/shellquote.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -31,12 +34,75 @@ int overallPercentOf(const QVector<int>& taskPercent, int taskCount) {
     return static_cast<int>(roundHalfEven(static_cast<double>(sum) / static_cast<double>(taskCount)));
 }
 
+QString runningTaskText(const QList<int>& running, int taskCount, const QString& firstName) {
+    if (running.isEmpty() || taskCount < 2)
+        return {};
+    QString text = QStringLiteral("%1 of %2: %3").arg(running.first() + 1).arg(taskCount).arg(firstName);
+    if (running.size() > 1)
+        text += QStringLiteral(" and %1 more").arg(running.size() - 1);
+    return text;
+}
+
 QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings) {
     QStringList lines{QStringLiteral("Process is finished!")};
     lines << warnings;
     if (failedTasks > 0)
         lines << QStringLiteral("%1 of %2 tasks failed.").arg(failedTasks).arg(taskCount);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString failureDetails(const TTerminateInfo& info) {
+    QStringList parts;
+    if (!info.logTail.isEmpty())
+        parts << QStringLiteral("ffmpeg's output (last lines):\n") + info.logTail;
+    if (!info.program.isEmpty())
+        parts << QStringLiteral("Command:\n") + shellCommandLine(info.program, info.arguments);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void reportFailedTask(const TTerminateInfo& info) {
+    MessageReport report;
+    report.text = info.errorText;
+    report.caption = QString::fromLatin1(kApplicationTitle);
+    report.icon = MsgIcon::Warning;
+    report.detailedText = failureDetails(info);
+    ui().report(report);
+}
+
+QString writtenOutputsText(const QStringList& outputs, QString& folder) {
+    folder.clear();
+    QStringList places; // a file or a folder; a pattern stands for its folder
+    for (const QString& o : outputs) {
+        const QFileInfo fi(o);
+        const QString place = fi.isFile() || fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+        if (!places.contains(place))
+            places << place;
+    }
+    if (places.isEmpty())
+        return {};
+    const QFileInfo first(places.first());
+    folder = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
+    if (places.size() == 1)
+        return places.first();
+    QStringList folders;
+    for (const QString& p : places) {
+        const QFileInfo fi(p);
+        const QString f = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+        if (!folders.contains(f))
+            folders << f;
+    }
+    return folders.join(QLatin1Char('\n'));
+}
+
+bool reportJobEnd(const QString& text, const QStringList& outputs) {
+    MessageReport report;
+    report.text = text;
+    report.icon = MsgIcon::Warning;
+    report.informativeText = writtenOutputsText(outputs, report.openFolder);
+    if (!ui().report(report))
+        return false;
+    ui().openUrl(QUrl::fromLocalFile(report.openFolder));
+    return true;
 }
 
 void showUnhandledException(const std::exception& e) {
@@ -109,6 +175,7 @@ void JobRunner::showDialogModal(const QString& caption) {
     dialog_->Label1->setText(caption);
     dialog_->progresstotal->setValue(0);
     dialog_->Button1->setEnabled(true);
+    dialog_->restartFigures();
     // A workspace that runs a step of its own before its start timer (the
     // slideshow's copy step) has shown the dialog already; its run goes on
     // inside that modal loop.
@@ -171,6 +238,8 @@ void Job::buildAndRun() {
     taskCount_ = encoder.taskCount();
     failedTasks_ = 0;
     warnings_.clear();
+    written_.clear();
+    runningTasks_.clear();
     encoder.StartTask(3);
 
     JobState& state = runner_.state();
@@ -185,9 +254,26 @@ void Job::buildAndRun() {
         runner_.showDialogModal(caption ? caption() : QString());
 }
 
+void Job::showRunningTasks() {
+    Tbatchaudioc* dialog = runner_.dialog();
+    if (!dialog || runner_.state().activeJob != setup_.tag)
+        return;
+    QString name;
+    if (!runningTasks_.isEmpty()) {
+        const QStringList outputs = setup_.encoder->taskOutputs(runningTasks_.first());
+        name = outputs.isEmpty() ? QString() : QFileInfo(outputs.first()).fileName();
+    }
+    dialog->setTaskText(runningTaskText(runningTasks_, taskCount_, name));
+}
+
 void Job::onProgress(QObject*, PProgressInfo info) {
     if (!info)
         return;
+    if (running_ && info->taskIndex >= 0 && !runningTasks_.contains(info->taskIndex)) {
+        auto at = std::lower_bound(runningTasks_.begin(), runningTasks_.end(), info->taskIndex);
+        runningTasks_.insert(at, info->taskIndex);
+        showRunningTasks();
+    }
     if (progressRule) {
         progressRule(*info);
         return;
@@ -201,12 +287,16 @@ void Job::onProgress(QObject*, PProgressInfo info) {
 }
 
 void Job::onTerminate(QObject*, const TTerminateInfo& info) {
+    if (info.taskIndex >= 0 && runningTasks_.removeOne(info.taskIndex))
+        showRunningTasks();
     if (info.failed) {
         // The other tasks go on; the final report still comes.
         ++failedTasks_;
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
+    if (info.taskIndex >= 0 && info.finished)
+        written_ << setup_.encoder->taskOutputs(info.taskIndex);
     if (!info.warningText.isEmpty())
         warnings_ << info.warningText;
     if (info.taskIndex < 0 && info.finished) {
@@ -223,7 +313,7 @@ void Job::onTerminate(QObject*, const TTerminateInfo& info) {
 
 void Job::endTimerFired() {
     endTimer_->stop();
-    ui().message(endOfJobText(failedTasks_, taskCount_, warnings_), "", MsgIcon::Warning);
+    reportJobEnd(endOfJobText(failedTasks_, taskCount_, warnings_), outputs ? outputs() : written_);
     if (endAction)
         endAction();
 }

@@ -54,10 +54,35 @@ int taskPercentOf(qint64 currentTime, qint64 totalTime);
 // 0 when there are no tasks.
 int overallPercentOf(const QVector<int>& taskPercent, int taskCount);
 
+// The progress dialog's task line of a job of several tasks: "2 of 7:
+// clip.mp4" for the first running task (index 1 of 7, its output's name),
+// with " and 2 more" when others run beside it; "" when none runs or the
+// job has a single task.
+QString runningTaskText(const QList<int>& running, int taskCount, const QString& firstName);
+
 // The end-of-job message: "Process is finished!", then each warning of a
 // finished task on a line of its own, then "N of M tasks failed." when any
 // task failed.
 QString endOfJobText(int failedTasks, int taskCount, const QStringList& warnings);
+
+// What a failed task leaves for "Show Details...": the last lines of
+// ffmpeg's log, then the command line it ran (shell-quoted); "" when the
+// task never ran.
+QString failureDetails(const TTerminateInfo& info);
+// The box of a failed task: its errorText with the application title as
+// caption and a warning icon, the details behind "Show Details...".
+void reportFailedTask(const TTerminateInfo& info);
+
+// The line under "Process is finished!" naming what the job wrote: the one
+// output, else the folder all of them are in, else each distinct folder on
+// a line of its own. folder receives the folder Open Folder opens (that of
+// the first output). Names that are no file (an image-sequence pattern) stand
+// for their folder. Both "" when nothing was written.
+QString writtenOutputsText(const QStringList& outputs, QString& folder);
+// The end-of-job box: text, no caption, warning icon; with what was written
+// as its informative text and an Open Folder button that opens the folder.
+// True when the folder was opened.
+bool reportJobEnd(const QString& text, const QStringList& outputs);
 
 // The handler of exceptions that reach no catch-all of their own (the batch
 // and merge start timers): the exception's message in an error box with the
@@ -142,8 +167,14 @@ public:
     std::function<void()> endAction;
     // Replaces the common progress rule (frame extraction weighs its own).
     std::function<void(const TProgressInfo&)> progressRule;
+    // The files the end message names. Unset: the outputs of the tasks
+    // that finished in the last run.
+    std::function<QStringList()> outputs;
 
     const Setup& setup() const { return setup_; }
+    // The outputs of the tasks of the last run that finished, in the order
+    // they finished.
+    const QStringList& writtenOutputs() const { return written_; }
     TFFEncoder& encoder() const { return *setup_.encoder; }
     QTimer* startTimer() const { return startTimer_; }
     QTimer* endTimer() const { return endTimer_; }
@@ -171,4 +202,7 @@ private:
     int taskCount_ = 0;
     int failedTasks_ = 0;
     QStringList warnings_;
+    QStringList written_;     // outputs of the finished tasks
+    QList<int> runningTasks_; // tasks that reported progress and have not ended, in order
+    void showRunningTasks();
 };

@@ -1,8 +1,11 @@
 #include "common/ui/progressdialog.h"
 
+#include "common/timeleft.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,7 +16,7 @@
 Tbatchaudioc::Tbatchaudioc(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("Tbatchaudioc");
-    setFixedSize(350, 90);
+    setFixedSize(350, 112);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -22,7 +25,8 @@ Tbatchaudioc::Tbatchaudioc(QWidget* parent)
     progresstotal->setObjectName("progresstotal");
     progresstotal->setRange(0, 100);
     progresstotal->setValue(0);
-    progresstotal->setTextVisible(false);
+    progresstotal->setTextVisible(true);
+    progresstotal->setFormat(QStringLiteral("%p %"));
     progresstotal->setFixedHeight(16);
 
     Button1 = new QPushButton("Cancel", this);
@@ -31,17 +35,56 @@ Tbatchaudioc::Tbatchaudioc(QWidget* parent)
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &Tbatchaudioc::cancelClicked);
 
+    labelTask = new QLabel(this);
+    labelTask->setObjectName("labelTask");
+    labelTask->setTextFormat(Qt::PlainText);
+    labelTime = new QLabel(this);
+    labelTime->setObjectName("labelTime");
+    for (QLabel* label : {Label1, labelTask, labelTime})
+        label->setMinimumWidth(1); // long names are cut, the dialog keeps its size
+
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(labelTime, 1);
     buttons->addWidget(Button1);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 8);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
     layout->addWidget(Label1);
+    layout->addWidget(labelTask);
     layout->addWidget(progresstotal);
     layout->addLayout(buttons);
+
+    tick_.setInterval(1000);
+    connect(&tick_, &QTimer::timeout, this, &Tbatchaudioc::refreshFigures);
+    connect(progresstotal, &QProgressBar::valueChanged, this, &Tbatchaudioc::refreshFigures);
+}
+
+void Tbatchaudioc::restartFigures() {
+    clock_.start();
+    estimating_ = true;
+    labelTask->clear();
+    refreshFigures();
+}
+
+void Tbatchaudioc::setTaskText(const QString& text) {
+    labelTask->setText(text);
+}
+
+void Tbatchaudioc::refreshFigures() {
+    if (!estimating_ || !clock_.isValid()) {
+        labelTime->clear();
+        return;
+    }
+    const qint64 elapsed = clock_.elapsed();
+    QString text = elapsedText(elapsed) + QStringLiteral(" running");
+    const int span = progresstotal->maximum() - progresstotal->minimum();
+    if (span > 0) {
+        const double percent = 100.0 * (progresstotal->value() - progresstotal->minimum()) / span;
+        if (const std::optional<qint64> left = secondsLeft(elapsed, percent))
+            text += QStringLiteral(", ") + timeLeftText(*left);
+    }
+    labelTime->setText(text);
 }
 
 void Tbatchaudioc::closeDialog() {
@@ -50,6 +93,9 @@ void Tbatchaudioc::closeDialog() {
 }
 
 void Tbatchaudioc::begin(const QString& label) {
+    // The bar goes round while a folder is emptied: it measures nothing.
+    estimating_ = false;
+    labelTask->clear();
     progresstotal->setValue(0);
     Label1->setText(label);
     Button1->setEnabled(false);
@@ -68,10 +114,21 @@ void Tbatchaudioc::end() {
 void Tbatchaudioc::showEvent(QShowEvent* event) {
     progresstotal->setValue(0);
     if (!event->spontaneous()) {
+        clock_.start();
+        tick_.start();
+        refreshFigures();
+    }
+    if (!event->spontaneous()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(event);
+}
+
+void Tbatchaudioc::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        tick_.stop();
+    QDialog::hideEvent(event);
 }
 
 void Tbatchaudioc::reject() {

@@ -1,12 +1,15 @@
 #pragma once
-// The shared progress dialog of every conversion job: a caption, one bar and
-// a Cancel button. The job runner fills and closes it; a workspace that shows
+// The shared progress dialog of every conversion job: a caption, the task
+// that runs, one bar with its percentage, the time running and left, and a
+// Cancel button. The job runner fills and closes it; a workspace that shows
 // it for a step of its own (a preparation stage, emptying the working folder)
 // uses the same controls.
 
 #include "common/folders.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 class QLabel;
 class QProgressBar;
@@ -21,6 +24,13 @@ public:
     QLabel* Label1 = nullptr;              // the job's caption
     QProgressBar* progresstotal = nullptr; // 0..100 unless a workspace sets another maximum
     QPushButton* Button1 = nullptr;        // "Cancel"; Escape triggers it too
+    QLabel* labelTask = nullptr;           // "2 of 7: clip.mp4" while a job of several tasks runs
+    QLabel* labelTime = nullptr;           // "0:35 running, about 2 min left"
+
+    // A job's run begins: the clock starts again, the task line is cleared
+    // and the time left is estimated from the bar.
+    void restartFigures();
+    void setTaskText(const QString& text);
 
     // Closes the dialog from program code (a job's final report). Unlike a
     // close from the window system, this never counts as Cancel.
@@ -39,8 +49,16 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Escape and a close request from the window system act as Cancel, and
     // only while Cancel is enabled; the dialog itself never just vanishes
     // under a running job.
     void reject() override;
+
+private:
+    void refreshFigures();
+
+    QElapsedTimer clock_;
+    QTimer tick_;             // the running time moves on between reports
+    bool estimating_ = false; // the bar measures a job (not a folder being emptied)
 };

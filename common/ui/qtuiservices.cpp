@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 
 namespace {
@@ -53,6 +54,24 @@ void QtUiServices::message(const QString& text, const QString& caption, MsgIcon 
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parentWindow());
     showPlain(box);
     box.exec();
+}
+
+bool QtUiServices::report(const MessageReport& report) {
+    QMessageBox box(boxIcon(report.icon), report.caption, report.text, QMessageBox::Ok, parentWindow());
+    showPlain(box);
+    if (!report.informativeText.isEmpty())
+        box.setInformativeText(report.informativeText);
+    if (!report.detailedText.isEmpty())
+        box.setDetailedText(report.detailedText);
+    QPushButton* openFolder = nullptr;
+    if (!report.openFolder.isEmpty()) {
+        openFolder = box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
+        openFolder->setObjectName(QStringLiteral("openFolderButton"));
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return openFolder && box.clickedButton() == openFolder;
 }
 
 bool QtUiServices::confirm(const QString& text, const QString& caption, MsgIcon icon) {

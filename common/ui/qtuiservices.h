@@ -25,6 +25,7 @@ public:
     static QString folderKey(const QString& kind, const QString& filter = QString());
 
     void message(const QString& text, const QString& caption, MsgIcon icon) override;
+    bool report(const MessageReport& report) override;
     bool confirm(const QString& text, const QString& caption, MsgIcon icon) override;
     QStringList openFiles(const OpenFileRequest& request) override;
     QString saveFile(const SaveFileRequest& request) override;

@@ -55,6 +55,12 @@ void WorkspacePage::rememberPart(std::function<void(QSettings&)> save,
     parts_.append({std::move(save), std::move(restore)});
 }
 
+QStringList WorkspacePage::commandPreview(QString* note) {
+    if (note)
+        *note = QStringLiteral("The commands of this page are decided when the job runs.");
+    return {};
+}
+
 bool WorkspacePage::jobRunning() const {
     // One job at a time: the shared progress dialog is modal while it runs.
     const Tbatchaudioc* dialog = context_.jobs->dialog();

@@ -83,6 +83,16 @@ public:
     virtual void saveSettings(QSettings& s) const;
     virtual void restoreSettings(const QSettings& s);
 
+    // The ffmpeg command lines the page's job would run with its current
+    // settings, in run order, shell-quoted, built by the job's own build
+    // function on a scratch encoder (see previewCommands). Nothing starts,
+    // and no dialog opens but the messages of the job's own checks; a name
+    // the job would ask for is a placeholder. note says what the lines
+    // cannot show yet (placeholders, steps decided by earlier results).
+    // By default the page says that its commands are decided when the job
+    // runs.
+    virtual QStringList commandPreview(QString* note);
+
 protected:
     // widget (the page itself or one of its controls) takes file drops for
     // target, on itself and on its children.

@@ -10,6 +10,7 @@
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,7 +78,7 @@ TEST(ProgressArithmetic, OverallPercent) {
 
 TEST(ProgressDialog, LooksAndCancelKeys) {
     Tbatchaudioc dialog;
-    EXPECT_EQ(dialog.size(), QSize(350, 90));
+    EXPECT_EQ(dialog.size(), QSize(350, 112));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -106,6 +108,47 @@ TEST(ProgressDialog, LooksAndCancelKeys) {
     dialog.closeDialog();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(cancels, 2) << "closing from program code is not a Cancel";
+}
+
+// The bar shows its percentage; the time line the running time and, once
+// the sample is fair, the time left; emptying a folder estimates nothing.
+TEST(ProgressDialog, FiguresFollowTheBar) {
+    Tbatchaudioc dialog;
+    dialog.show();
+    dialog.restartFigures();
+    dialog.setTaskText("2 of 7: clip.mp4");
+    EXPECT_EQ(dialog.labelTask->text(), "2 of 7: clip.mp4");
+    EXPECT_EQ(dialog.labelTime->text(), "0:00 running");
+    dialog.progresstotal->setValue(40);
+    EXPECT_EQ(dialog.progresstotal->text(), "40 %");
+    EXPECT_EQ(dialog.labelTime->text(), "0:00 running") << "no estimate within the first second";
+    QTest::qWait(1100);
+    dialog.progresstotal->setValue(50);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running, 2 s left");
+    dialog.progresstotal->setValue(1);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running") << "1 % within 5 s is no fair sample";
+
+    FolderProgress& progress = dialog;
+    progress.begin("Deleting");
+    progress.step();
+    EXPECT_EQ(dialog.labelTime->text(), "");
+    EXPECT_EQ(dialog.labelTask->text(), "");
+    dialog.closeDialog();
+}
+
+TEST(ProgressDialog, RunningTaskLine) {
+    struct Row {
+        QList<int> running;
+        int count;
+        QString text;
+    } rows[] = {
+        {{1}, 7, "2 of 7: clip.mp4"},
+        {{0, 1, 2}, 7, "1 of 7: clip.mp4 and 2 more"},
+        {{}, 7, ""},
+        {{0}, 1, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(runningTaskText(r.running, r.count, "clip.mp4"), r.text) << r.text.toStdString();
 }
 
 TEST(ProgressDialog, FolderProgress) {
@@ -311,8 +354,61 @@ TEST_F(JobTest, RunsToTheEndMessage) {
     const UiCall end = ui.messages().first();
     EXPECT_EQ(end.caption, "");
     EXPECT_EQ(end.icon, MsgIcon::Warning);
+    EXPECT_EQ(end.text, "Process is finished!");
+    // The box names the file written and offers its folder.
+    EXPECT_TRUE(end.isReport);
+    EXPECT_EQ(end.informativeText, QFileInfo(output).absoluteFilePath());
+    EXPECT_EQ(end.openFolder, QFileInfo(out).absoluteFilePath());
     EXPECT_EQ(endActions, 1);
     EXPECT_NEAR(media::probeDuration(output), 2.0, 0.2);
+}
+
+// Open Folder opens the folder of what was written; OK opens nothing.
+TEST_F(JobTest, OpenFolderOpensTheOutputsFolder) {
+    const QString output = out + "/cut.mp4";
+    for (bool press : {true, false}) {
+        ui.clear();
+        ui.openFolderAnswers.enqueue(press);
+        job->build = buildTasks({{media::h264Aac(), "", " -y -t 0.5", output}});
+        runJob();
+        ASSERT_TRUE(waitForEndMessage());
+        QList<QUrl> opened;
+        for (const UiCall& c : ui.calls)
+            if (c.kind == "url")
+                opened << c.url;
+        if (press)
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(out).absoluteFilePath())});
+        else
+            EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+TEST(EndOfJob, NamesWhatWasWritten) {
+    const QString dir = media::tempDir();
+    const QString sub = dir + "/sub";
+    ASSERT_TRUE(QDir().mkpath(sub));
+    for (const QString& f : {dir + "/a.mp4", dir + "/b.mp4", sub + "/c.mp4"}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Row {
+        QStringList outputs;
+        QString text;
+        QString folder;
+    } rows[] = {
+        {{}, "", ""},
+        {{dir + "/a.mp4"}, dir + "/a.mp4", dir},
+        {{dir + "/a.mp4", dir + "/a.mp4"}, dir + "/a.mp4", dir},
+        {{dir + "/a.mp4", dir + "/b.mp4"}, dir, dir},
+        {{sub + "/c.mp4", dir + "/a.mp4"}, sub + "\n" + dir, sub},
+        {{dir + "/img%d.png"}, dir, dir}, // a pattern stands for its folder
+        {{sub}, sub, sub},                // a folder stands for itself
+    };
+    for (const Row& row : rows) {
+        QString folder = "unchanged";
+        EXPECT_EQ(writtenOutputsText(row.outputs, folder), row.text) << row.outputs.join(',').toStdString();
+        EXPECT_EQ(folder, row.folder) << row.outputs.join(',').toStdString();
+    }
 }
 
 TEST_F(JobTest, FailedTaskIsReportedAndTheJobStillEnds) {
@@ -330,7 +426,17 @@ TEST_F(JobTest, FailedTaskIsReportedAndTheJobStillEnds) {
     EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
     EXPECT_TRUE(messages[0].text.startsWith("Writing bad.mp4 from ")) << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.contains("no_such_encoder")) << messages[0].text.toStdString();
+    // ffmpeg's own words and the command behind Show Details.
+    EXPECT_TRUE(messages[0].isReport);
+    EXPECT_TRUE(messages[0].detailedText.startsWith("ffmpeg's output (last lines):\n"))
+        << messages[0].detailedText.toStdString();
+    EXPECT_TRUE(messages[0].detailedText.contains("no_such_encoder"));
+    const QString command = messages[0].detailedText.section("\n\nCommand:\n", 1);
+    EXPECT_TRUE(command.startsWith(TFFEncoder::ffmpegPath() + " ")) << messages[0].detailedText.toStdString();
+    EXPECT_TRUE(command.contains(" -c:v no_such_encoder ")) << command.toStdString();
     EXPECT_EQ(messages[1].text, "Process is finished!\n1 of 2 tasks failed.");
+    // Only the file written is named.
+    EXPECT_EQ(messages[1].informativeText, QFileInfo(good).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(good).size() > 0) << "the other task went on";
     EXPECT_EQ(endActions, 1);
 }

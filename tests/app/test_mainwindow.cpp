@@ -125,13 +125,28 @@ TEST_F(MainWindowTest, PagesInTabOrder) {
     }
 }
 
+// Show Command asks the page of the current tab: the Cut page without a
+// video answers with its own check, and no command window opens.
+TEST_F(MainWindowTest, ShowCommandAsksTheCurrentPage) {
+    showMain();
+    main->RzPageControl1->setCurrentIndex(0);
+    ASSERT_NE(main->currentPage(), nullptr);
+    EXPECT_EQ(main->currentPage()->parentWidget(), main->TabSheet1);
+    main->ShowCommand1->trigger();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Please load video file!"});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MainWindowTest, Menu) {
     QStringList top;
     for (QAction* a : main->menuBar()->actions())
         top << a->text();
     EXPECT_EQ(top, QStringList({" File ", "Help"}));
-    ASSERT_EQ(main->File1->actions().size(), 1);
-    EXPECT_EQ(main->File1->actions().first(), main->Exit1);
+    ASSERT_EQ(main->File1->actions().size(), 2);
+    EXPECT_EQ(main->File1->actions().first(), main->ShowCommand1);
+    EXPECT_EQ(main->ShowCommand1->text(), "Show Command");
+    EXPECT_EQ(main->ShowCommand1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(main->File1->actions().last(), main->Exit1);
     EXPECT_EQ(main->Exit1->text(), "  Exit");
     ASSERT_EQ(main->Help1->actions().size(), 1);
     EXPECT_EQ(main->HelpContents1->text(), "Help Contents");

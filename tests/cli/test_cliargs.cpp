@@ -1,9 +1,9 @@
 // Reading the command line: good lines give the values the pages' records
 // are filled from, bad lines exit with status 2, their message and usage.
 #include "cli/cliargs.h"
-#include "cli/shellquote.h"
 #include "cli/slurmjob.h"
 #include "cli/taskrun.h"
+#include "common/shellquote.h"
 
 #include <gtest/gtest.h>
 

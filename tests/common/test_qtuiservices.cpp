@@ -160,6 +160,46 @@ TEST(QtUiServices, ConfirmAnswersYesOrNo) {
     }
 }
 
+// A report shows its informative line, its details and, when it names a
+// folder, an Open Folder button whose press is the answer.
+TEST(QtUiServices, ReportAddsDetailsAndOpenFolder) {
+    QWidget owner;
+    QtUiServices services(&owner);
+    struct Row {
+        QString folder;
+        bool pressOpen;
+        bool answer;
+    } rows[] = {{"/tmp/out", true, true}, {"/tmp/out", false, false}, {"", false, false}};
+    for (const Row& row : rows) {
+        MessageReport report{"Process is finished!", "",        MsgIcon::Warning, "/tmp/out/a.mp4",
+                             "line 1\nline 2",       row.folder};
+        SeenBox seen;
+        QString informative, detailed;
+        bool hadOpen = false;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            informative = box->informativeText();
+            detailed = box->detailedText();
+            QAbstractButton* open = box->findChild<QAbstractButton*>("openFolderButton");
+            hadOpen = open != nullptr;
+            if (row.pressOpen && open)
+                open->click();
+            else
+                recordAndPress(w, seen, QMessageBox::Ok);
+        });
+        EXPECT_EQ(services.report(report), row.answer);
+        EXPECT_EQ(informative, "/tmp/out/a.mp4");
+        EXPECT_EQ(detailed, "line 1\nline 2");
+        EXPECT_EQ(hadOpen, !row.folder.isEmpty());
+        if (!row.pressOpen) {
+            EXPECT_EQ(seen.text, "Process is finished!");
+            EXPECT_EQ(seen.icon, QMessageBox::Warning);
+            EXPECT_EQ(seen.format, Qt::PlainText);
+        }
+    }
+}
+
 TEST(QtUiServices, SaveDialogSelectsTheIndexedFilterAndCompletesTheName) {
     QTemporaryDir dir;
     QtUiServices services;

@@ -46,6 +46,9 @@ case "$mode" in
     head -c 300000 /dev/urandom; head -c 300000 /dev/urandom >&2
     printf '\nout_time_us=N/A\nprogress=continue\nout_time_us=-5\nprogress=continue\nframe=3\nout_time_us=7000\nprogress=end\n'
     echo data > "$out"; exit 0 ;;
+  chatty) awk 'BEGIN { for (i = 1; i <= 100000; i++) print "[info] log line " i }' >&2
+    printf '%0100000d\n' 0 >&2
+    echo "[error] the last word" >&2; exit 1 ;;
   noframes) echo data > "$out"; done_ 0 0; exit 0 ;;
   short) echo data > "$out"; done_ 20 800000; exit 0 ;;
   echoname) echo "[h264 @ 0x1] [warning] odd timestamps in $in" >&2; echo data > "$out"; done_ 50 2000000; exit 0 ;;
@@ -383,4 +386,44 @@ TEST_F(FakeEncoderTest, ALineBreakInASourceNameForgesNoWriteError) {
     EXPECT_TRUE(info.finished) << info.errorText.toStdString();
     EXPECT_FALSE(info.failed);
     EXPECT_EQ(readFile("out.mp4"), QByteArray("data\n"));
+}
+
+// A failed task hands over the end of its log, however much ffmpeg wrote,
+// and the command it ran: the arguments queued, its output under the
+// temporary name it was written to.
+TEST_F(FakeEncoderTest, AFailedTaskCarriesTheEndOfItsLogAndItsCommand) {
+    addTask("chatty", "chatty.mp4");
+    const QStringList queued = encoder.taskArguments(0);
+    EventLog log(encoder);
+    encoder.StartTask(1);
+    ASSERT_TRUE(log.waitFinal());
+    const TTerminateInfo info = log.reportOf(0);
+    ASSERT_TRUE(info.failed);
+    const QStringList lines = info.logTail.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 200);
+    EXPECT_EQ(lines.back(), "the last word");
+    // The numbered lines come in order up to the last one; the 100 000
+    // characters of the one long line are kept in pieces of 500 at most.
+    const qsizetype last = lines.indexOf(QStringLiteral("log line 100000"));
+    ASSERT_GE(last, 150);
+    for (qsizetype i = 0; i <= last; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("log line %1").arg(100000 - last + i));
+    for (qsizetype i = last + 1; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].size() <= 500 && lines[i].startsWith(QLatin1Char('0'))) << i;
+    EXPECT_LT(info.logTail.size(), 200 * 501);
+    // The short error text stays short.
+    EXPECT_LT(info.errorText.count(QLatin1Char('\n')), 12) << info.errorText.toStdString();
+
+    EXPECT_EQ(info.program, TFFEncoder::ffmpegPath());
+    ASSERT_EQ(info.arguments.size(), queued.size());
+    const QString output = QFileInfo(dir + "/chatty.mp4").absoluteFilePath();
+    for (int i = 0; i < queued.size(); ++i) {
+        if (queued[i] == output)
+            EXPECT_TRUE(info.arguments[i].startsWith(dir + "/.chatty.krv-"))
+                << info.arguments[i].toStdString();
+        else
+            EXPECT_EQ(info.arguments[i], queued[i]) << i;
+    }
+    EXPECT_EQ(encoder.taskOutputs(0), QStringList{output});
+    EXPECT_TRUE(encoder.taskOutputs(1).isEmpty());
 }

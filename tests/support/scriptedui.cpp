@@ -30,6 +30,21 @@ void ScriptedUi::message(const QString& text, const QString& caption, MsgIcon ic
     record(c);
 }
 
+bool ScriptedUi::report(const MessageReport& report) {
+    UiCall c;
+    c.kind = "message";
+    c.text = report.text;
+    c.caption = report.caption;
+    c.icon = report.icon;
+    c.isReport = true;
+    c.informativeText = report.informativeText;
+    c.detailedText = report.detailedText;
+    c.openFolder = report.openFolder;
+    record(c);
+    const bool open = !openFolderAnswers.isEmpty() && openFolderAnswers.dequeue();
+    return open && !report.openFolder.isEmpty();
+}
+
 bool ScriptedUi::confirm(const QString& text, const QString& caption, MsgIcon icon) {
     UiCall c;
     c.kind = "confirm";

@@ -9,10 +9,14 @@
 #include <functional>
 
 struct UiCall {
-    QString kind; // "message", "confirm", "open", "save", "folder", "url"
+    QString kind; // "message" (reports too), "confirm", "open", "save", "folder", "url"
     QString text;
     QString caption;
     MsgIcon icon = MsgIcon::None;
+    bool isReport = false; // a message shown with report()
+    QString informativeText;
+    QString detailedText;
+    QString openFolder;
     OpenFileRequest open;
     SaveFileRequest save;
     QString folderIn;
@@ -28,6 +32,7 @@ public:
     QQueue<QStringList> openAnswers; // empty queue: cancel
     QQueue<QString> saveAnswers;     // empty queue: cancel
     QQueue<QString> folderAnswers;   // empty queue: cancel; "" also cancels
+    QQueue<bool> openFolderAnswers;  // reports: Open Folder pressed; empty queue: OK
     // Called after each recorded message (for example to end an event loop).
     std::function<void(const UiCall&)> onCall;
 
@@ -39,6 +44,7 @@ public:
     void clear() { calls.clear(); }
 
     void message(const QString& text, const QString& caption, MsgIcon icon) override;
+    bool report(const MessageReport& report) override;
     bool confirm(const QString& text, const QString& caption, MsgIcon icon) override;
     QStringList openFiles(const OpenFileRequest& request) override;
     QString saveFile(const SaveFileRequest& request) override;

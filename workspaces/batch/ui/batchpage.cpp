@@ -3,6 +3,7 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/outputname.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
@@ -385,6 +386,39 @@ void BatchPage::Button9Click() {
     const bool started = join_batch->isChecked() ? startJoin() : startConvert();
     if (started)
         job_->start();
+}
+
+QStringList BatchPage::commandPreview(QString* note) {
+    if (note)
+        note->clear();
+    if (list_->adding()) {
+        if (note)
+            *note = QStringLiteral("Files are still being added; ask again when the list is complete.");
+        return {};
+    }
+    if (list_->count() == 0) {
+        ui().message("Please add file at first!", "Error", MsgIcon::Warning);
+        return {};
+    }
+    BatchSettings s = settings();
+    QString placeholder;
+    if (join_batch->isChecked()) {
+        if (s.joinOutput.isEmpty()) {
+            const SaveFilter filter = saveFilterFromList(
+                s.outputKind == BatchOutputKind::Audio ? "wav" : "avi", batchFormatList(s.outputKind));
+            s.joinOutput = QStringLiteral("/<output folder>/<output>.") + filter.defaultExt;
+            placeholder = QStringLiteral("The output name is a placeholder: \"Convert\" asks for it. ");
+        }
+    } else if (s.outputFolder.isEmpty()) {
+        s.outputFolder = QStringLiteral("/<output folder>");
+        placeholder = QStringLiteral("The output folder is a placeholder: \"Convert\" asks for it. ");
+    }
+    // The rows are probed by the page's own decoder, as the job does; the
+    // tasks go to a scratch encoder.
+    const QList<BatchTask> tasks = collectBatch(FFbatch_, *list_, s, selectingForJob_);
+    if (note)
+        *note = placeholder + QString::fromLatin1(kTemporaryOutputNote);
+    return previewCommands([&](TFFEncoder& scratch) { return queueBatchTasks(scratch, tasks); });
 }
 
 bool BatchPage::startConvert() {

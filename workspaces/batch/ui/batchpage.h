@@ -72,6 +72,10 @@ public:
 
     void Button11Click(); // "Set Transform Effects"
     void Button9Click();  // "Convert"
+    // The job's commands: every row probed as "Convert" does, the tasks
+    // queued on a scratch encoder; the output folder (or join output) last
+    // chosen, else a placeholder.
+    QStringList commandPreview(QString* note) override;
     void timer_batchTimer();
     void timer_ffbatch_endTimer();
 

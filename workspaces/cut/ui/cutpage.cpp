@@ -1,6 +1,7 @@
 #include "workspaces/cut/ui/cutpage.h"
 
 #include "common/outputname.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
@@ -16,6 +17,7 @@
 #include "workspaces/cut/cutrun.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -164,8 +166,27 @@ void CutPage::startCut() {
         return;
 
     s.outputPath = output;
+    lastOutput_ = output;
     pending_ = s;
     job_->start();
+}
+
+QStringList CutPage::commandPreview(QString* note) {
+    CutSettings s = settings();
+    if (!checkCutStart(s, FFcut.decoder().videoStreamCount(), cutDuration,
+                       Tsetcrop_cut && Tsetcrop_cut->hasCropArea()))
+        return {};
+    const SaveFilter filter = cutSaveFilter(s.sourcePath, s.outputKind, s.begin == 0);
+    const QString folder = QFileInfo(lastOutput_.isEmpty() ? s.sourcePath : lastOutput_).absolutePath();
+    s.outputPath = QDir(folder).filePath(QStringLiteral("<output>.") + filter.defaultExt);
+    if (note)
+        *note = QStringLiteral("The output name is a placeholder: \"Cut\" asks for it. ") +
+                QString::fromLatin1(kTemporaryOutputNote);
+    const qint64 duration = cutDuration;
+    return previewCommands([&](TFFEncoder& scratch) {
+        // The scratch encoder's decoder describes the same source.
+        return scratch.decoder().openSource(s.sourcePath) && queueCut(scratch, s, duration);
+    });
 }
 
 bool CutPage::runCut(TFFEncoder& encoder) {

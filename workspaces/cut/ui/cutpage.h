@@ -68,6 +68,12 @@ public:
     // "Set Cropping Area": shows a frame of the video in the crop dialog.
     void setCropArea();
 
+    // The cut's one command: the checks of "Cut", then the task queued on a
+    // scratch encoder, with "<output>." and the preferred extension in the
+    // folder of the last output chosen (else the source's) for the name the
+    // save dialog would ask for.
+    QStringList commandPreview(QString* note) override;
+
     // Group boxes and panels that move the main window when pressed.
     QList<QWidget*> dragAreas() const override;
 
@@ -150,4 +156,5 @@ private:
 
     Job* job_ = nullptr;
     CutSettings pending_; // the settings of the cut that is starting
+    QString lastOutput_;  // the output name chosen last
 };

@@ -138,7 +138,7 @@ void PairsRun::onProgress(QObject*, PProgressInfo info) {
 void PairsRun::onTerminate(QObject*, const TTerminateInfo& info) {
     if (info.failed) {
         // The run goes on with the next pair after the final report.
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
     if (info.taskIndex >= 0 || !info.finished || !running_)
@@ -158,7 +158,7 @@ void PairsRun::onTerminate(QObject*, const TTerminateInfo& info) {
 
 void PairsRun::endTimerFired() {
     p_.endTimer->stop();
-    ui().message(QStringLiteral("Process is finished!"), QString(), MsgIcon::Warning);
-    if (settings && settings().openFolder)
+    const bool opened = reportJobEnd(QStringLiteral("Process is finished!"), {p_.shared->batchOutputFolder});
+    if (!opened && settings && settings().openFolder)
         ui().openUrl(QUrl::fromLocalFile(p_.shared->batchOutputFolder));
 }

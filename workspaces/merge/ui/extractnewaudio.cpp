@@ -145,7 +145,7 @@ void Textractnewaudio::FFVCLTerminate(QObject*, const TTerminateInfo& info) {
         return; // a stopped task reporting after Cancel
     if (info.failed) {
         taskFailed_ = true;
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
     if (info.taskIndex < 0 && info.finished) {

@@ -1,6 +1,8 @@
 #include "workspaces/merge/ui/mergepage.h"
 
 #include "common/extlists.h"
+#include "common/folders.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "common/ui/processingdialog.h"
@@ -17,6 +19,7 @@
 #include "workspaces/merge/ui/extractnewaudio.h"
 #include "workspaces/merge/ui/startpoint.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -184,22 +187,58 @@ MergeSettings MergePage::settings() const {
 
 // --- "Merge" -------------------------------------------------------------
 
+bool MergePage::mergeChecksPass(const MergeSettings& s) const {
+    if (!isExistingFile(s.videoFile)) {
+        ui().message(QStringLiteral("Please load a video file!"), kError, MsgIcon::Warning);
+        return false;
+    }
+    if (!isExistingFile(s.audioFile)) {
+        ui().message(QStringLiteral("Please load an audio file!"), kError, MsgIcon::Warning);
+        return false;
+    }
+    if (s.frameSize == MergeFrameSize::Crop && !(Tsetcrop_mux && Tsetcrop_mux->hasCropArea())) {
+        ui().message(QStringLiteral("Please set cropping area!"), kError, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+QStringList MergePage::commandPreview(QString* note) {
+    if (mixing_ || mergeBusy()) {
+        if (note)
+            *note = QStringLiteral("A merge is running.");
+        return {};
+    }
+    MergeSettings s = settings();
+    if (!mergeChecksPass(s))
+        return {};
+    const SaveFilter filter = mergeSaveFilter(s.videoFile, s.startPoint == 0);
+    s.outputFile =
+        QDir(QFileInfo(s.videoFile).absolutePath()).filePath(QStringLiteral("<output>.") + filter.defaultExt);
+    const qint64 startTime = mergeStartTime(s, mergeDuration);
+    const MergeWorkFiles work = mergeWorkFiles(workingFolder());
+    QStringList notes{QStringLiteral("The output name is a placeholder: \"Merge\" asks for it.")};
+    if (s.sound == MergeSound::Mix)
+        notes << QStringLiteral(
+            "This is the first stage, which takes the sound of the video. The program "
+            "then mixes it with the audio file itself, and the last ffmpeg command, which "
+            "joins the video and the mixed sound, is decided once the mix has been made.");
+    notes << QString::fromLatin1(kTemporaryOutputNote);
+    if (note)
+        *note = notes.join(QLatin1Char(' '));
+    return previewCommands([&](TFFEncoder& scratch) {
+        if (s.sound == MergeSound::Mix)
+            return queueFirstStage(scratch, s, startTime, work);
+        return queueFinalStage(scratch, s, startTime, work, -1);
+    });
+}
+
 void MergePage::startMerge() {
     if (mixing_)
         return;
     MergeSettings s = settings();
-    if (!isExistingFile(s.videoFile)) {
-        ui().message(QStringLiteral("Please load a video file!"), kError, MsgIcon::Warning);
+    if (!mergeChecksPass(s))
         return;
-    }
-    if (!isExistingFile(s.audioFile)) {
-        ui().message(QStringLiteral("Please load an audio file!"), kError, MsgIcon::Warning);
-        return;
-    }
-    if (s.frameSize == MergeFrameSize::Crop && !(Tsetcrop_mux && Tsetcrop_mux->hasCropArea())) {
-        ui().message(QStringLiteral("Please set cropping area!"), kError, MsgIcon::Error);
-        return;
-    }
 
     const SaveFilter filter = mergeSaveFilter(s.videoFile, s.startPoint == 0);
     SaveFileRequest request;

@@ -71,6 +71,11 @@ public:
 
     // "Merge": checks, the save dialog, then the first or the final stage.
     void startMerge();
+    // The merge's commands: the checks of "Merge", then the first stage (mix
+    // mode) or the final stage (remove mode) queued on a scratch encoder,
+    // with a placeholder output name. The final stage of a mix is decided
+    // once the mix has been made, and note says so.
+    QStringList commandPreview(QString* note) override;
     // "Set Cropping Area".
     void setCropArea();
     // True while the audio editor mixes (the only step without a modal
@@ -161,6 +166,15 @@ private:
     // The stages (mergestages.cpp).
     void createJobs();
     bool buildFirstStage(TFFEncoder& encoder);
+    // The checks of "Merge" before the output is asked for, each showing
+    // its message; true when all pass.
+    bool mergeChecksPass(const MergeSettings& s) const;
+    // Queue the stages' one task on encoder (the run and the preview);
+    // false after a message.
+    bool queueFirstStage(TFFEncoder& encoder, const MergeSettings& s, qint64 startTime,
+                         const MergeWorkFiles& work);
+    static bool queueFinalStage(TFFEncoder& encoder, const MergeSettings& s, qint64 startTime,
+                                const MergeWorkFiles& work, qint64 newSoundLength);
     void firstStageEnded();
     void startMix();
     void mixEnded(TAudioEditor::Outcome outcome, const QString& error);

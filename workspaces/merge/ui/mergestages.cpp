@@ -86,7 +86,12 @@ bool MergePage::buildFirstStage(TFFEncoder& encoder) {
             return false;
         }
     }
-    const MergeTask task = mergeFirstStage(pending_, startTime_, FFmux1.decoder().facts(), work_);
+    return queueFirstStage(encoder, pending_, startTime_, work_);
+}
+
+bool MergePage::queueFirstStage(TFFEncoder& encoder, const MergeSettings& s, qint64 startTime,
+                                const MergeWorkFiles& work) {
+    const MergeTask task = mergeFirstStage(s, startTime, FFmux1.decoder().facts(), work);
     const int index = addTaskOrReport(encoder, task.inputs.first().file, task.inputs.first().options,
                                       QStringLiteral("Add video file error: "), true);
     if (index < 0)
@@ -217,15 +222,22 @@ bool MergePage::buildFinalStage(TFFEncoder& encoder) {
         stopMerge(QStringLiteral("The mixed sound is missing. The merge is stopped."));
         return false;
     }
+    return queueFinalStage(encoder, pending_, startTime_, work_, newSoundLength_);
+}
+
+bool MergePage::queueFinalStage(TFFEncoder& encoder, const MergeSettings& s, qint64 startTime,
+                                const MergeWorkFiles& work, qint64 newSoundLength) {
+    const QString soundInput = mergeSoundInput(s, work);
+    const QString videoInput = mergeVideoInput(s, work);
     TFFDecoder& decoder = encoder.decoder();
     MergeProbes probes;
     if (decoder.openSource(soundInput))
         probes.sound = decoder.facts();
     if (decoder.openSource(videoInput))
         probes.video = decoder.facts(); // the decoder stays open on the video input
-    probes.newSoundLength = newSoundLength_;
+    probes.newSoundLength = newSoundLength;
 
-    const MergeTask task = mergeFinalStage(pending_, startTime_, probes, work_);
+    const MergeTask task = mergeFinalStage(s, startTime, probes, work);
     const int index = addTaskOrReport(encoder, task.inputs[0].file, task.inputs[0].options,
                                       QStringLiteral("Add video file error: "), true);
     if (index < 0)

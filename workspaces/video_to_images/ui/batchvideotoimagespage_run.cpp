@@ -255,7 +255,7 @@ void BatchVideoToImagesPage::FFVCLbbTerminate(QObject*, const TTerminateInfo& in
         return;
     if (info.failed) {
         // The other tasks go on; the run continues with the next video.
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
     if (info.taskIndex >= 0 || !info.finished)
@@ -407,5 +407,5 @@ void BatchVideoToImagesPage::timer_padzero2Timer() {
 
 void BatchVideoToImagesPage::timer_ffvclbb_endTimer() {
     timer_ffvclbb_end->stop();
-    ui().message(QStringLiteral("Process is finished!"), QString(), MsgIcon::Warning);
+    reportJobEnd(QStringLiteral("Process is finished!"), {shared().batchOutputFolder});
 }

@@ -108,12 +108,15 @@ void ExtractRunner::queueStep() {
     queueTimer_->start();
 }
 
+bool queueExtractTask(TFFEncoder& encoder, const ExtractTask& t) {
+    const int task = addTaskOrReport(encoder, t.inputFile, t.input.options,
+                                     QStringLiteral("Add video file error: "), true);
+    return task >= 0 && setOutputOrReport(encoder, task, t.outputFile, t.output) >= 0;
+}
+
 bool ExtractRunner::queueTask(int index) {
-    const ExtractTask& t = job_.tasks.at(index);
     try {
-        const int task = addTaskOrReport(encoder_, t.inputFile, t.input.options,
-                                         QStringLiteral("Add video file error: "), true);
-        if (task < 0 || setOutputOrReport(encoder_, task, t.outputFile, t.output) < 0) {
+        if (!queueExtractTask(encoder_, job_.tasks.at(index))) {
             failQueuing(true);
             return false;
         }
@@ -173,7 +176,7 @@ void ExtractRunner::FFVCLProgress(QObject*, PProgressInfo info) {
 
 void ExtractRunner::FFVCLTerminate(QObject*, const TTerminateInfo& info) {
     if (info.failed) {
-        ui().message(info.errorText, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning);
+        reportFailedTask(info);
         return;
     }
     if (info.taskIndex >= 0 || !info.finished)
@@ -262,5 +265,5 @@ void ExtractRunner::timer_padzeroTimer() {
 
 void ExtractRunner::timer_ffvcl_endTimer() {
     timer_ffvcl_end->stop();
-    ui().message(QStringLiteral("Process is finished!"), QString(), MsgIcon::Warning);
+    reportJobEnd(QStringLiteral("Process is finished!"), {settings_.outputFolder});
 }

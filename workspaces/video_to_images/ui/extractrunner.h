@@ -35,6 +35,10 @@ class JobRunner;
 class QTimer;
 class TFFEncoder;
 
+// Queues one task of an extraction job on encoder; false after the message
+// of a refused input or output. The run and the command preview both use it.
+bool queueExtractTask(TFFEncoder& encoder, const ExtractTask& task);
+
 class ExtractRunner : public QObject {
     Q_OBJECT
 public:

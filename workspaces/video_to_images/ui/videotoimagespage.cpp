@@ -1,6 +1,7 @@
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
 
 #include "common/folders.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/numberfield.h"
 #include "common/uiservices.h"
@@ -345,35 +346,70 @@ ExtractSettings VideoToImagesPage::settings() const {
     return s;
 }
 
-void VideoToImagesPage::btn_extractClick() {
+bool VideoToImagesPage::extractChecksPass(const ExtractSettings& s) {
     if (!QFileInfo::exists(label_fromvideo->text())) {
         ui().message(QStringLiteral("Please load video file!"), QString(), MsgIcon::Error);
-        return;
+        return false;
     }
     if (FFVCL.decoder().videoStreamCount() <= 0) {
         ui().message(QStringLiteral("The source video file is NOT loaded!"), kError, MsgIcon::Error);
-        return;
+        return false;
     }
-    const ExtractSettings s = settings();
     if (expressAboveLimit(s)) {
         ui().message(QStringLiteral("The Express Total Frames can not be more than 100"), kError,
                      MsgIcon::Error);
-        return;
+        return false;
     }
     if (s.tile && !QDir().mkpath(tmpFolder())) {
         ui().message(kTmpFolderError, kError, MsgIcon::Error);
-        return;
+        return false;
     }
     if (s.naming == ImageNaming::AsString && s.nameString.trimmed().isEmpty()) {
         ui().message(QStringLiteral("Please set the image name string"), kError, MsgIcon::Error);
-        return;
+        return false;
     }
     // A grid too large for its format or for memory is refused before
     // anything is asked or written.
     if (const std::optional<QString> problem = gridSizeProblem(s, FFVCL.decoder().facts())) {
         ui().message(*problem, kError, MsgIcon::Error);
-        return;
+        return false;
     }
+    return true;
+}
+
+QStringList VideoToImagesPage::commandPreview(QString* note) {
+    ExtractSettings s = settings();
+    if (!extractChecksPass(s))
+        return {};
+    QStringList notes;
+    if (s.outputFolder.isEmpty()) {
+        s.outputFolder = QStringLiteral("/<output folder>");
+        notes << QStringLiteral("The output folder is a placeholder: \"Extract Images\" asks for it.");
+    }
+    QString framesFolder;
+    if (composesFrames(s)) {
+        framesFolder = QDir(tmpFolder()).filePath(QStringLiteral("<frames of the run>"));
+        notes << QStringLiteral("The frames go to a working folder made for the run; the grid pictures are "
+                                "then composed from them by the program itself, without ffmpeg.");
+    }
+    if (s.padZero)
+        notes << QStringLiteral("The numbers in the picture names are padded with zeros afterwards.");
+    notes << QString::fromLatin1(kTemporaryOutputNote);
+    if (note)
+        *note = notes.join(QLatin1Char(' '));
+    const ExtractJob job = buildExtractJob(s, FFVCL.decoder().facts(), framesFolder);
+    return previewCommands([&](TFFEncoder& scratch) {
+        for (const ExtractTask& task : job.tasks)
+            if (!queueExtractTask(scratch, task))
+                return false;
+        return true;
+    });
+}
+
+void VideoToImagesPage::btn_extractClick() {
+    const ExtractSettings s = settings();
+    if (!extractChecksPass(s))
+        return;
     if (!browseForFolder(QStringLiteral("Select an output folder for output files"), QString(),
                          extractOutputFolder))
         return;

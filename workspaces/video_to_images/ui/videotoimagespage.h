@@ -168,6 +168,10 @@ public:
     // "Extract Images": the checks in order, the output folder, then the
     // job with its progress dialog (returns once the dialog has closed).
     void btn_extractClick();
+    // The job's commands: the checks of "Extract Images", then its tasks
+    // queued on a scratch encoder; the output folder last chosen, else a
+    // placeholder. A composite pass that follows is described in note.
+    QStringList commandPreview(QString* note) override;
 
     // The page's controls as one record, number fields as typed.
     ExtractSettings settings() const;
@@ -179,6 +183,9 @@ public:
     void updateNamingFields();
 
 private:
+    // The checks of "Extract Images" before the output folder is asked
+    // for, each showing its message; true when all pass.
+    bool extractChecksPass(const ExtractSettings& s);
     void createControls();
     void createFramesControls();
     void createOutputControls();

@@ -1,4 +1,4 @@
-#include "cli/shellquote.h"
+#include "common/shellquote.h"
 
 #include <QRegularExpression>
 
