@@ -27,8 +27,14 @@ struct MediaFacts {
     QString videoCodec;    // "h264", "mpeg4", ...
     QString videoCodecTag; // its four-character code as the file stores it: "XVID", "avc1"
     qint64 videoDuration = -1;
+    // The upright picture size, the one ffmpeg writes and previews show: a
+    // stream stored sideways with a rotation tag has width and height swapped
+    // against its stored size.
     int width = -1;
     int height = -1;
+    int codedWidth = -1; // the size as the stream stores it
+    int codedHeight = -1;
+    int rotation = 0;     // clockwise turn to upright: 0, 90, 180 or 270
     int frameRateNum = 0; // average frame rate, else the base rate; 0/1 when unknown
     int frameRateDen = 1;
     qint64 videoBitRate = -1;

@@ -4,18 +4,21 @@
 #include "engine/demuxers.h"
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <fcntl.h>
 #include <mutex>
@@ -96,6 +99,25 @@ QString codecTag(uint32_t tag) {
     char buf[AV_FOURCC_MAX_STRING_SIZE] = {};
     av_fourcc_make_string(buf, tag);
     return QString::fromLatin1(buf);
+}
+
+// The clockwise turn (0, 90, 180 or 270 degrees) that makes a stream's
+// pictures upright, as ffmpeg applies it when it converts: the stream's
+// display matrix holds a counter-clockwise angle. No matrix, or an angle
+// that is not a quarter turn, leaves the pictures as stored.
+int uprightTurn(const AVStream* st) {
+    if (!st)
+        return 0;
+    const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    const double angle = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(angle))
+        return 0;
+    const long turn = std::lround(-angle);
+    if (turn % 90 != 0)
+        return 0;
+    return static_cast<int>(((turn % 360) + 360) % 360);
 }
 
 } // namespace
@@ -635,6 +657,15 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
                 line[x] |= 0xff000000u;
         }
     }
+    // Pictures stored sideways are shown upright, as ffmpeg writes them.
+    if (const int turn = uprightTurn(stream(codecStream))) {
+        QImage upright = out.transformed(QTransform().rotate(turn));
+        if (upright.isNull()) {
+            error = libav::errorText(AVERROR(ENOMEM));
+            return false;
+        }
+        out = std::move(upright);
+    }
     return true;
 }
 
@@ -682,8 +713,12 @@ TVideoStreamInfo TFFDecoder::videoInfo() const {
     info.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
     info.codecTag = codecTag(par->codec_tag);
     info.duration = st->duration > 0 ? toMicroseconds(st->duration, st->time_base) : -1;
-    info.width = par->width;
-    info.height = par->height;
+    info.codedWidth = par->width;
+    info.codedHeight = par->height;
+    info.rotation = uprightTurn(st);
+    const bool sideways = info.rotation == 90 || info.rotation == 270;
+    info.width = sideways ? par->height : par->width;
+    info.height = sideways ? par->width : par->height;
     AVRational rate = st->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = st->r_frame_rate;
@@ -741,6 +776,9 @@ MediaFacts TFFDecoder::facts() const {
     m.videoDuration = video.duration;
     m.width = video.width;
     m.height = video.height;
+    m.codedWidth = video.codedWidth;
+    m.codedHeight = video.codedHeight;
+    m.rotation = video.rotation;
     m.frameRateNum = video.frameRateNum;
     m.frameRateDen = video.frameRateDen;
     m.videoBitRate = video.bitRate;

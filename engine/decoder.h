@@ -57,7 +57,8 @@ public:
     // stream). False when no picture came (end of file). Throws EEngineError
     // with lastError() set when reading or decoding fails outright.
     bool decodeNextFrame(int streamIndex = -1);
-    // Copies the last decoded picture as an RGB image at its display size.
+    // Copies the last decoded picture as an RGB image at its display size,
+    // upright: a stream with a rotation tag is turned as ffmpeg turns it.
     bool frameToBitmap(QImage& out);
     // Time of the last decoded picture in microseconds from the start of the
     // file; -1 when no picture is held or its time is unknown.

@@ -87,8 +87,14 @@ struct TVideoStreamInfo {
     QString codecName;    // "h264", "mpeg2video", ...
     QString codecTag;     // the four-character code the file stores ("XVID"), "" when none
     qint64 duration = -1; // the stream's own duration
+    // The upright picture size: a stream stored sideways (rotation 90 or 270)
+    // has width and height swapped against the stored size, as ffmpeg turns
+    // its pictures upright when it converts.
     int width = -1;
     int height = -1;
+    int codedWidth = -1; // the size as the stream stores it
+    int codedHeight = -1;
+    int rotation = 0;     // clockwise turn to upright: 0, 90, 180 or 270
     int frameRateNum = 0; // average frame rate, else the base frame rate
     int frameRateDen = 1; // 1 when nothing is known
     qint64 bitRate = -1;  // bits per second, -1 when unknown

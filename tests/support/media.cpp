@@ -92,6 +92,18 @@ QString h264Mkv10s() {
                     "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
 }
 
+QString turnedClip(int rotateTag) {
+    const QString stored = fixture(
+        "corner_640x360.mp4",
+        {"-f", "lavfi", "-i", "color=c=blue:s=640x360:r=25:d=2,drawbox=x=0:y=0:w=80:h=60:color=red:t=fill",
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    if (rotateTag == 0 || stored.isEmpty())
+        return stored;
+    return fixture(
+        QStringLiteral("corner_640x360_rotate%1.mp4").arg(rotateTag),
+        {"-i", stored, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(rotateTag)});
+}
+
 QString tempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/krv-test-XXXXXX"));

@@ -27,6 +27,10 @@ QString audioOnlyMp3(); // 2 s sine, .mp3
 QString audioOnlyMpg(); // 2 s MP2 sound only, in an MPEG-PS .mpg
 QString silentVideo();  // 2 s, 320x240, 25 fps, H.264 without sound, .mp4
 QString h264Mkv10s();   // 10 s, 160x120, 25 fps, H.264 in .mkv (the stream has no duration of its own)
+// 2 s, 640x360 as stored, 25 fps, H.264 without sound, .mp4: blue with a red
+// 80x60 block in the stored top-left corner, tagged with ffmpeg's "rotate"
+// stream tag (0: no tag).
+QString turnedClip(int rotateTag);
 
 // A fresh empty folder for one test (removed at process exit).
 QString tempDir();
