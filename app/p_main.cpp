@@ -204,14 +204,6 @@ void Tmain::createMenu() {
     menuKey(Qt::Key_H, Help1);
 }
 
-WorkspacePage* Tmain::currentPage() const {
-    QWidget* sheet = RzPageControl1->currentWidget();
-    for (WorkspacePage* page : pages_)
-        if (page->parentWidget() == sheet)
-            return page;
-    return nullptr;
-}
-
 void Tmain::openClick() {
     if (WorkspacePage* page = currentPage())
         page->openPrimary();

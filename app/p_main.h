@@ -108,8 +108,6 @@ public:
     Forms* forms() const { return forms_; }
 
     void Exit1Click();
-    // The page of the current tab (nullptr when its sheet has none).
-    WorkspacePage* currentPage() const;
     // "Show Command": the current page's command lines in a window.
     void ShowCommand1Click();
     void HelpContents1Click();
