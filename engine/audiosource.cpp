@@ -1,5 +1,7 @@
 #include "engine/audiosource.h"
 
+#include "engine/demuxers.h"
+
 #include "engine/decoder_libav.h"
 
 extern "C" {
@@ -153,6 +155,18 @@ bool TAudioSource::Impl::open(const QString& fileName) {
     if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
         return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
     size = static_cast<qint64>(st.st_size);
+    // A playlist, manifest or session description is refused by name, as
+    // the decoder does, rather than as data that cannot be read.
+    {
+        QByteArray head(4096, '\0');
+        const ssize_t n = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
+        if (n < 0)
+            return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
+        head.truncate(n);
+        const QString kind = demuxers::refusedKind(head, fileName);
+        if (!kind.isEmpty())
+            return fail(QStringLiteral("%1 is %2, not a media file").arg(fileName, kind));
+    }
 
     auto* ioBuffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
     if (!ioBuffer)
@@ -167,11 +181,17 @@ bool TAudioSource::Impl::open(const QString& fileName) {
         return fail(libav::errorText(AVERROR(ENOMEM)));
     ctx->pb = io.get();
     ctx->interrupt_callback = {&Impl::interrupted, this};
+    // The sound is read from the file itself and nothing else: no nested
+    // opens, only the demuxers of media files (the decoder's list), no
+    // protocol but plain files.
+    ctx->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+        return AVERROR(EPERM);
+    };
 
     libav::Dict options;
-    // Demuxers that follow references to other files or URLs (playlists,
-    // concat lists) may reach local files only.
-    int ret = options.set("protocol_whitelist", "file");
+    int ret = options.set("format_whitelist", demuxers::allowList().constData());
+    if (ret >= 0)
+        ret = options.set("protocol_whitelist", "file");
     if (ret < 0) {
         avformat_free_context(ctx);
         return fail(libav::errorText(ret));

@@ -266,6 +266,13 @@ TEST(AudioEditor, UnreadableInputsAreRefusedWithAReason) {
     const QString video = media::silentVideo();
     const QString good =
         media::fixture("mix_a_loud.flac", {"-f", "lavfi", "-i", "aevalsrc=exprs=0.6|0.6:s=48000:d=1"});
+    // A playlist named like a sound, naming another sound of the user's: the
+    // mixer reads the file it was given and nothing else.
+    const QString playlist = dir + "/list.wav";
+    QFile list(playlist);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + good.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    list.close();
     struct Row {
         const char* what;
         QString path;
@@ -273,6 +280,7 @@ TEST(AudioEditor, UnreadableInputsAreRefusedWithAReason) {
     };
     const Row rows[] = {
         {"missing", dir + "/none.wav", "No such file"},
+        {"playlist naming another sound", playlist, "is a playlist, not a media file"},
         {"folder", dir, "Not a regular file"},
         {"text named .wav", text, "Invalid data"},
         {"video without sound", video, "No audio stream"},
