@@ -150,7 +150,9 @@ bool TFFEncoder::Impl::probeInput(const QString& fileName, const TInputOptions& 
         in.options.fileName = fileName;
 
     QString probed = in.path;
-    if (options.isPattern) {
+    if (options.isPattern && !options.sequenceStandIn.isEmpty()) {
+        probed = absolutePath(options.sequenceStandIn);
+    } else if (options.isPattern) {
         probed = firstOfSequence(in.path, in.options);
         if (probed.isEmpty())
             return false;

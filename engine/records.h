@@ -16,6 +16,10 @@ struct TInputOptions {
     // The name is an image-sequence pattern ("img%d.jpg") put there by the
     // program itself. Otherwise the name is always read as exactly one file.
     bool isPattern = false;
+    // With isPattern, while the sequence is not written yet (a preview of
+    // the command): this existing picture is probed in place of the
+    // sequence's first one. The command line does not depend on it.
+    QString sequenceStandIn;
     int reserved1 = 0;
     int reserved2 = 0;
 

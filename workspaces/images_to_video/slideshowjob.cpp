@@ -99,7 +99,8 @@ QString slideshowOutputOptions(const SlideshowSettings& s, int imageCount, const
 }
 
 bool queueSlideshowTask(TFFEncoder& encoder, const SlideshowSettings& s, const QString& folder,
-                        int imageCount, const QString& outputName, QSize firstImage, QString& message) {
+                        int imageCount, const QString& outputName, QSize firstImage, QString& message,
+                        const QString& sequenceStandIn) {
     if (encoder.taskCount() > 0)
         encoder.ClearTasks();
     const bool withAudio = audioPresent(s);
@@ -107,6 +108,7 @@ bool queueSlideshowTask(TFFEncoder& encoder, const SlideshowSettings& s, const Q
     TInputOptions input;
     input.options = slideshowInputOptions(s);
     input.isPattern = true;
+    input.sequenceStandIn = sequenceStandIn;
     const int task = encoder.AddTask(slideshowPattern(folder), input);
     if (task < 0) {
         message = QStringLiteral("File open error: ") + encoder.lastError();

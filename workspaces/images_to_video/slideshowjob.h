@@ -75,6 +75,9 @@ QString slideshowOutputOptions(const SlideshowSettings& settings, int imageCount
 // when Add Audio is on and the file exists, and the output. On a refusal
 // the task is removed again and message holds the text the page shows
 // before "Process Error! Please try again!"; false then. Throws what the
-// option builders throw.
+// option builders throw. A preview of the command, made before the copies
+// exist, names the picture the first copy will be made from as
+// sequenceStandIn; the run passes "".
 bool queueSlideshowTask(TFFEncoder& encoder, const SlideshowSettings& settings, const QString& folder,
-                        int imageCount, const QString& outputName, QSize firstImage, QString& message);
+                        int imageCount, const QString& outputName, QSize firstImage, QString& message,
+                        const QString& sequenceStandIn = QString());

@@ -2,12 +2,14 @@
 
 #include "common/extlists.h"
 #include "common/folders.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
 #include "common/ui/progressdialog.h"
 #include "common/uiservices.h"
 #include "engine/encoder.h"
+#include "media/imageload.h"
 #include "media/ui/previewimage.h"
 #include "options/ui/outputoptionspanel.h"
 #include "workspaces/images_to_video/imagecopystep.h"
@@ -44,6 +46,11 @@ int sizeValue(const NumberField* field) {
     bool ok = false;
     const qint64 v = field->value(&ok);
     return ok ? clampListSize(int(std::clamp<qint64>(v, listSizeMin, listSizeMax))) : listSizeMin;
+}
+
+// "The First Image" sizes a video output after the first picture.
+bool usesFirstImageSize(const SlideshowSettings& s, const QString& output) {
+    return !s.customSize && hasListedExt(output, videoOutputExts);
 }
 
 } // namespace
@@ -210,17 +217,68 @@ SlideshowSettings SlideshowPage::settings() const {
 
 // --- The run -------------------------------------------------------------
 
-void SlideshowPage::btn_makeClick() {
-    const SlideshowSettings s = settings();
+bool SlideshowPage::startChecksPass(const SlideshowSettings& s) {
     const QString refusal = slideshowStartCheck(s, list_->count());
     if (!refusal.isEmpty()) {
         ui().message(refusal, QString(), MsgIcon::Error);
-        return;
+        return false;
     }
     if (!QDir().mkpath(tmpFolder())) {
         ui().message(QString::fromLatin1(slideshowTmpFolderError), kError, MsgIcon::Error);
-        return;
+        return false;
     }
+    return true;
+}
+
+QStringList SlideshowPage::commandPreview(QString* note) {
+    if (note)
+        note->clear();
+    const SlideshowSettings s = settings();
+    if (!startChecksPass(s))
+        return {};
+    // The save dialog asks for the output: a name in the folder of the last
+    // one, with the dialog's default extension.
+    const QString folder =
+        output_.isEmpty() ? QStringLiteral("/<output folder>") : QFileInfo(output_).absolutePath();
+    const QString output =
+        QDir(folder).filePath(QStringLiteral("<output>.") + slideshowSaveRequest().defaultExt);
+    const QStringList rows = list_->rows();
+    QStringList notes{
+        QStringLiteral("The output name is a placeholder: \"Create Video\" asks for it."),
+        QStringLiteral("The pictures are first copied as numbered JPEG pictures into the working "
+                       "folder, and the command reads those copies.")};
+    QString stop;
+    QSize firstImage;
+    if (usesFirstImageSize(s, output)) {
+        // The size the run reads when it shows the first picture.
+        const ImageLoad first = loadImage(rows.first());
+        if (first.ok())
+            firstImage = first.image.size();
+        else
+            stop = ImageCopyStep::failureMessage(rows.first());
+    }
+    QStringList lines;
+    if (stop.isEmpty()) {
+        try {
+            lines = previewCommands([&](TFFEncoder& scratch) {
+                return queueTask(scratch, s, output, int(rows.size()), firstImage, stop, rows.first());
+            });
+        } catch (...) {
+            stop = kProcessError;
+        }
+    }
+    if (lines.isEmpty())
+        notes << QStringLiteral("The run would stop before its command: ") + stop;
+    notes << QString::fromLatin1(kTemporaryOutputNote);
+    if (note)
+        *note = notes.join(QLatin1Char(' '));
+    return lines;
+}
+
+void SlideshowPage::btn_makeClick() {
+    const SlideshowSettings s = settings();
+    if (!startChecksPass(s))
+        return;
     const QString output = ui().saveFile(slideshowSaveRequest());
     if (output.isEmpty())
         return;
@@ -265,7 +323,7 @@ void SlideshowPage::timer_i2vTimer() {
 bool SlideshowPage::buildTask(TFFEncoder& encoder) {
     try {
         QSize firstImage;
-        if (!pending_.customSize && hasListedExt(output_, videoOutputExts)) {
+        if (usesFirstImageSize(pending_, output_)) {
             // Shows the first picture and puts its size into the size fields.
             list_->select(0);
             firstImage = list_->shownSize();
@@ -275,8 +333,7 @@ bool SlideshowPage::buildTask(TFFEncoder& encoder) {
             }
         }
         QString message;
-        if (!queueSlideshowTask(encoder, pending_, tmpFolder(), int(rows_.size()), output_, firstImage,
-                                message)) {
+        if (!queueTask(encoder, pending_, output_, int(rows_.size()), firstImage, message)) {
             ui().message(message, QString(), MsgIcon::Error);
             abandonRun();
             return false;
@@ -286,6 +343,13 @@ bool SlideshowPage::buildTask(TFFEncoder& encoder) {
         abandonRun();
         return false;
     }
+}
+
+bool SlideshowPage::queueTask(TFFEncoder& encoder, const SlideshowSettings& s, const QString& output,
+                              int imageCount, QSize firstImage, QString& message,
+                              const QString& sequenceStandIn) {
+    return queueSlideshowTask(encoder, s, tmpFolder(), imageCount, output, firstImage, message,
+                              sequenceStandIn);
 }
 
 void SlideshowPage::abandonRun() {

@@ -49,6 +49,9 @@ public:
     // selected and the list focused.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
     void finishDrop(DropTarget target) override;
+    // The one command "Create Video" would run, over the working folder's
+    // copies (named before they exist) into a placeholder output.
+    QStringList commandPreview(QString* note) override;
 
     PathList& list() const { return *list_; }
     Job* job() const { return job_; }
@@ -117,7 +120,13 @@ private:
     void layOutControls();
     void connectControls();
     void copyFinished(bool ok, const QString& message);
+    // The checks of "Create Video" before any dialog, each with its message.
+    bool startChecksPass(const SlideshowSettings& s);
     bool buildTask(TFFEncoder& encoder);
+    // Queues the run's one task on encoder over imageCount copies in
+    // tmpFolder(): the run and the command preview both build it here.
+    bool queueTask(TFFEncoder& encoder, const SlideshowSettings& s, const QString& output, int imageCount,
+                   QSize firstImage, QString& message, const QString& sequenceStandIn = QString());
     // A run that stops before encoding: "Process Error! Please try again!",
     // the working folder emptied, the dialog closed.
     void abandonRun();
