@@ -2,6 +2,7 @@
 
 #include "common/extlists.h"
 #include "common/folders.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/numberfield.h"
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 PairsPage::PairsPage(const PageContext& context, QWidget* parent) : WorkspacePage(context, parent) {
     setObjectName(QStringLiteral("PairsPage"));
@@ -169,17 +172,49 @@ void PairsPage::forceImageNaming() {
 
 // --- the run -----------------------------------------------------------------
 
-void PairsPage::btn_makeivbClick() {
+bool PairsPage::startChecksPass() {
     const PairsStartCheck check =
         pairsStartCheck(imageList_->count(), audioList_->count(), radio_audioduration->isChecked());
-    if (check != PairsStartCheck::Ok) {
-        ui().message(pairsStartMessage(check), QString(), MsgIcon::Error);
-        if (check == PairsStartCheck::NoAudioForDuration) {
-            radio_customduration->setChecked(true);
-            radio_customdurationClick();
-        }
-        return;
+    if (check == PairsStartCheck::Ok)
+        return true;
+    ui().message(pairsStartMessage(check), QString(), MsgIcon::Error);
+    if (check == PairsStartCheck::NoAudioForDuration) {
+        radio_customduration->setChecked(true);
+        radio_customdurationClick();
     }
+    return false;
+}
+
+QStringList PairsPage::commandPreview(QString* note) {
+    if (note)
+        note->clear();
+    if (!startChecksPass())
+        return {};
+    QStringList notes;
+    QString folder = shared().batchOutputFolder;
+    if (folder.isEmpty()) {
+        folder = QStringLiteral("/<output folder>");
+        notes << QStringLiteral("The output folder is a placeholder: \"Create Video\" asks for it.");
+    }
+    QString stop;
+    const QStringList lines = run_->preview(settings(), folder, stop);
+    if (lines.size() < imageList_->count())
+        notes << QStringLiteral("The run would stop at pair %1: %2").arg(lines.size() + 1).arg(stop);
+    notes << QStringLiteral("A name an earlier output of the run has taken by then gets \"-2\", \"-3\", ... "
+                            "before its extension.");
+    const QStringList images = imageList_->rows();
+    if (std::any_of(images.cbegin(), images.cend(), isGifImage))
+        notes << QStringLiteral(
+            "A GIF picture is read through a JPEG copy made in the working folder for its pair.");
+    notes << QString::fromLatin1(kTemporaryOutputNote);
+    if (note)
+        *note = notes.join(QLatin1Char(' '));
+    return lines;
+}
+
+void PairsPage::btn_makeivbClick() {
+    if (!startChecksPass())
+        return;
     QString& folder = shared().batchOutputFolder;
     if (!browseForFolder(QString::fromLatin1(pairsFolderCaption), QString(), folder))
         return;

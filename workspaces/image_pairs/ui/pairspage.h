@@ -47,6 +47,9 @@ public:
     // row is selected, which sets the total label, and the list focused.
     bool takeDroppedFile(DropTarget target, const QString& path) override;
     void finishDrop(DropTarget target) override;
+    // The command of every pair, in run order, into the output folder (a
+    // placeholder before one was chosen).
+    QStringList commandPreview(QString* note) override;
 
     // Handlers.
     void btn_makeivbClick(); // "Create Video"
@@ -116,6 +119,8 @@ private:
     // Before each pair: without audio rows the outputs are named after the
     // images, and the control shows it.
     void forceImageNaming();
+    // The checks of "Create Video" before any dialog, each with its message.
+    bool startChecksPass();
 
     PathList* imageList_ = nullptr;
     PathList* audioList_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/folders.h"
 #include "common/paths.h"
+#include "common/ui/commandpreview.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/progressdialog.h"
 #include "common/ui/workspacepage.h"
@@ -70,7 +71,7 @@ void PairsRun::runStep() {
     if (encoder.taskCount() > 0)
         encoder.ClearTasks();
     const int k = pairIndex_;
-    const PairRows rows{p_.images->row(k), p_.audios->count() > 0 ? p_.audios->row(k) : QString()};
+    const PairRows rows = rowsOf(k);
 
     // The image is checked before its row is selected, so that selecting
     // it never removes a row and shifts the later pairs.
@@ -91,7 +92,7 @@ void PairsRun::runStep() {
     p_.shared->batchOutputFolder = withTrailingSlash(p_.shared->batchOutputFolder);
     bool queued = false;
     try {
-        queued = queuePairTask(encoder, s, rows, p_.shared->batchOutputFolder, tmpFolder(), step);
+        queued = queuePair(encoder, s, rows, p_.shared->batchOutputFolder, step);
     } catch (...) {
         workingCopy_ = step.workingCopy;
         throw;
@@ -108,6 +109,41 @@ void PairsRun::runStep() {
     encoder.ThreadPriority = TFFEncoder::TThreadPriority::Normal;
     p_.runner->state().taskPercent = QVector<int>(encoder.taskCount(), 0);
     encoder.StartTask(3);
+}
+
+PairRows PairsRun::rowsOf(int k) const {
+    return {p_.images->row(k), p_.audios->count() > 0 ? p_.audios->row(k) : QString()};
+}
+
+bool PairsRun::queuePair(TFFEncoder& encoder, const PairSettings& s, const PairRows& rows,
+                         const QString& outputFolder, PairStep& step) {
+    return queuePairTask(encoder, s, rows, outputFolder, tmpFolder(), step);
+}
+
+QStringList PairsRun::preview(const PairSettings& s, const QString& outputFolder, QString& stop) const {
+    const QString folder = withTrailingSlash(outputFolder);
+    QStringList lines;
+    for (int k = 0; k < p_.images->count(); ++k) {
+        const PairRows rows = rowsOf(k);
+        PairStep step;
+        QStringList pair;
+        if (pairFilesPresent(rows, step)) {
+            try {
+                pair = previewCommands(
+                    [&](TFFEncoder& scratch) { return queuePair(scratch, s, rows, folder, step); });
+            } catch (...) {
+                step.message = QStringLiteral("Process Error! Please try again!");
+            }
+            if (!step.workingCopy.isEmpty())
+                QFile::remove(step.workingCopy);
+        }
+        if (pair.isEmpty()) {
+            stop = step.message;
+            break;
+        }
+        lines << pair;
+    }
+    return lines;
 }
 
 void PairsRun::endBeforeTask() {

@@ -17,10 +17,12 @@
 //                      when asked.
 
 #include "engine/records.h"
+#include "workspaces/image_pairs/pairjob.h"
 #include "workspaces/image_pairs/pairsettings.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,6 +56,13 @@ public:
     // the modal progress dialog.
     void start();
 
+    // The command of every pair in run order, each built as its pair step
+    // builds it (queuePair) but on a scratch encoder, into outputFolder;
+    // nothing runs. A GIF's working copy is written for its probe and
+    // removed again. A pair whose step would end the run ends the list, and
+    // stop then holds that step's message.
+    QStringList preview(const PairSettings& s, const QString& outputFolder, QString& stop) const;
+
     int pairIndex() const { return pairIndex_; }
     bool running() const { return running_; }
 
@@ -63,6 +72,12 @@ public:
     void endTimerFired();
 
 private:
+    // The files of pair k (no audio when the audio list is empty).
+    PairRows rowsOf(int k) const;
+    // Queues pair rows' task on encoder (cleared first): the run and the
+    // preview both build it here.
+    static bool queuePair(TFFEncoder& encoder, const PairSettings& s, const PairRows& rows,
+                          const QString& outputFolder, PairStep& step);
     void runStep();
     // The run ends at a pair whose task never started.
     void endBeforeTask();
