@@ -39,6 +39,7 @@ class QRadioButton;
 class QTableView;
 class QTimer;
 class QToolButton;
+class TFFDecoder;
 class TFFEncoder;
 class TransformDialog;
 
@@ -62,6 +63,11 @@ public:
     // Ctrl+O: the page's own video loader.
     bool openPrimary() override;
     QList<QWidget*> dragAreas() const override;
+    // The commands of every listed video in run order, each built as the
+    // run builds and queues its tasks, into the output folder (a placeholder
+    // before one was chosen). The grids composed afterwards and the padding
+    // of the names are named in the note.
+    QStringList commandPreview(QString* note) override;
 
     BatchVideoList* list() const { return list_; }
     // The page's controls as they stand, as one record.
@@ -160,6 +166,16 @@ private:
     void showSelectedRow(int row);
     void selectionModeClick();
     void namingClick();
+
+    // The checks of "Extract Images" before the folder dialog, each with
+    // its message.
+    bool startChecksPass(const BatchExtractSettings& s);
+    // The run's step of one listed video, shared with the command preview:
+    // the file exists and decoder opens it with a video stream; false with
+    // the step's message and caption.
+    static bool openVideo(TFFDecoder& decoder, const QString& path, QString& message, QString& caption);
+    // What decoder's open video tells the job.
+    static BatchVideo probedVideo(TFFDecoder& decoder, const QString& path);
 
     // The run's steps.
     bool openForRun(const QString& path);

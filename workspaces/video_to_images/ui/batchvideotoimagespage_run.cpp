@@ -14,6 +14,7 @@
 #include "workspaces/video_to_images/batchextractlist.h"
 #include "workspaces/video_to_images/compositepass.h"
 #include "workspaces/video_to_images/ui/batchvideotoimagespage.h"
+#include "workspaces/video_to_images/ui/extractrunner.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,24 +58,9 @@ void BatchVideoToImagesPage::btn_extract2Click() {
         list_->whenIdle([this] { btn_extract2Click(); });
         return;
     }
-    if (list_->count() == 0) {
-        ui().message(QStringLiteral("Please add video files!"), QString(), MsgIcon::Error);
-        return;
-    }
     const BatchExtractSettings s = settings();
-    if (batchExpressAboveLimit(s)) {
-        ui().message(QStringLiteral("The Express Total Frames can not be more than 100"), kError,
-                     MsgIcon::Error);
+    if (!startChecksPass(s))
         return;
-    }
-    if (s.tile && !QDir().mkpath(tmpFolder())) {
-        ui().message(kTmpError, kError, MsgIcon::Error);
-        return;
-    }
-    if (s.naming == ImageNaming::AsString && s.nameString.trimmed().isEmpty()) {
-        ui().message(QStringLiteral("Please set the image name string"), kError, MsgIcon::Error);
-        return;
-    }
     if (!browseForFolder(QStringLiteral("Select an output folder for output files"), QString(),
                          shared().batchOutputFolder))
         return;
@@ -91,6 +77,27 @@ void BatchVideoToImagesPage::btn_extract2Click() {
     state.activeJob = QString::fromLatin1(express ? batchExtractQueueJobTag : batchExtractJobTag);
     state.cancelRequested = false;
     jobs().showDialogModal(QString::fromLatin1(express ? batchPreparingCaption : batchProcessingCaption));
+}
+
+bool BatchVideoToImagesPage::startChecksPass(const BatchExtractSettings& s) {
+    if (list_->count() == 0) {
+        ui().message(QStringLiteral("Please add video files!"), QString(), MsgIcon::Error);
+        return false;
+    }
+    if (batchExpressAboveLimit(s)) {
+        ui().message(QStringLiteral("The Express Total Frames can not be more than 100"), kError,
+                     MsgIcon::Error);
+        return false;
+    }
+    if (s.tile && !QDir().mkpath(tmpFolder())) {
+        ui().message(kTmpError, kError, MsgIcon::Error);
+        return false;
+    }
+    if (s.naming == ImageNaming::AsString && s.nameString.trimmed().isEmpty()) {
+        ui().message(QStringLiteral("Please set the image name string"), kError, MsgIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 void BatchVideoToImagesPage::timer_vclbbTimer() {
@@ -110,26 +117,45 @@ void BatchVideoToImagesPage::timer_vclbbTimer() {
     }
 }
 
-bool BatchVideoToImagesPage::openForRun(const QString& path) {
-    TFFDecoder& decoder = FFVCLbb.decoder();
+bool BatchVideoToImagesPage::openVideo(TFFDecoder& decoder, const QString& path, QString& message,
+                                       QString& caption) {
+    caption.clear();
+    if (!QFileInfo::exists(path)) {
+        message = "Can not find out the source video file:" + path;
+        caption = kError;
+        return false;
+    }
     if (!decoder.openSource(path)) {
-        ui().message("File load error: " + decoder.lastError(), QString(), MsgIcon::Error);
+        message = "File load error: " + decoder.lastError();
         return false;
     }
     if (decoder.videoStreamIndex() < 0) {
-        ui().message("***No video stream " + decoder.lastError(), QString(), MsgIcon::Error);
+        message = "***No video stream " + decoder.lastError();
         return false;
     }
     return true;
 }
 
+BatchVideo BatchVideoToImagesPage::probedVideo(TFFDecoder& decoder, const QString& path) {
+    BatchVideo video;
+    video.path = path;
+    video.duration = decoder.fileInfo().duration;
+    video.frameCount = estimateFrames(decoder);
+    video.facts = decoder.facts();
+    return video;
+}
+
+bool BatchVideoToImagesPage::openForRun(const QString& path) {
+    QString message;
+    QString caption;
+    if (openVideo(FFVCLbb.decoder(), path, message, caption))
+        return true;
+    ui().message(message, caption, MsgIcon::Error);
+    return false;
+}
+
 void BatchVideoToImagesPage::queueVideo() {
     const QString path = list_->path(batchIndex);
-    if (!QFileInfo::exists(path)) {
-        ui().message("Can not find out the source video file:" + path, kError, MsgIcon::Error);
-        stopRun();
-        return;
-    }
     if (!openForRun(path)) {
         stopRun();
         return;
@@ -144,12 +170,7 @@ void BatchVideoToImagesPage::queueVideo() {
             return;
         }
     }
-    TFFDecoder& decoder = FFVCLbb.decoder();
-    BatchVideo video;
-    video.path = path;
-    video.duration = decoder.fileInfo().duration;
-    video.frameCount = estimateFrames(decoder);
-    video.facts = decoder.facts();
+    const BatchVideo video = probedVideo(FFVCLbb.decoder(), path);
 
     runSettings_ = settings();
     const BatchVideoNames names = runNames_->take(runSettings_, path);
@@ -192,10 +213,7 @@ void BatchVideoToImagesPage::queueStep() {
         startVideo();
         return;
     }
-    const ExtractTask& task = job_.tasks.at(queued_);
-    const int index = addTaskOrReport(FFVCLbb, task.inputFile, task.input.options,
-                                      QStringLiteral("Add video file error: "), true);
-    if (index < 0 || setOutputOrReport(FFVCLbb, index, task.outputFile, task.output) < 0) {
+    if (!queueExtractTask(FFVCLbb, job_.tasks.at(queued_))) {
         ui().message(kProcessError, kError, MsgIcon::Error);
         stopRun();
         return;
