@@ -213,10 +213,14 @@ void PairsPage::buildLayout() {
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(edit_fpsbb);
     rateRow->addSpacing(16);
-    rateRow->addWidget(caption("Video Format", g));
+    QLabel* formatCaption = caption("Video Format", g);
+    formatCaption->setBuddy(cb_videoformatsb);
+    rateRow->addWidget(formatCaption);
     rateRow->addWidget(cb_videoformatsb);
     rateRow->addSpacing(16);
-    rateRow->addWidget(caption("Output Files Named As", g));
+    QLabel* namingCaption = caption("Output Files Named As", g);
+    namingCaption->setBuddy(combo_namedfiles);
+    rateRow->addWidget(namingCaption);
     rateRow->addWidget(combo_namedfiles);
     rateRow->addStretch(1);
     grid->addLayout(rateRow, 2, 1);
