@@ -226,7 +226,8 @@ void PairsPage::buildLayout() {
     grid->addLayout(rateRow, 2, 1);
 
     grid->addWidget(ch_isopenfolderivb, 3, 1);
-    grid->addWidget(btn_makeivb, 0, 2, 4, 1, Qt::AlignRight | Qt::AlignVCenter);
+    // The action closes the last row, where the eye ends.
+    grid->addWidget(btn_makeivb, 0, 2, 4, 1, Qt::AlignRight | Qt::AlignBottom);
     grid->setColumnStretch(1, 1);
 
     auto* lists = new QHBoxLayout;
