@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -20,6 +24,27 @@ QString groupTitle(const QWidget* w) {
                 return box->title();
     return QString();
 }
+
+// Keeps a combo box's hidden label beside it when a layout moves the combo
+// box into another widget.
+class LabelKeeper : public QObject {
+public:
+    LabelKeeper(QComboBox* combo, QLabel* label) : QObject(combo), combo_(combo), label_(label) {
+        combo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == combo_ && event->type() == QEvent::ParentChange && label_ && combo_->parentWidget()) {
+            label_->setParent(combo_->parentWidget());
+            label_->hide();
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+    QPointer<QLabel> label_;
+};
 
 bool takesFocus(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
@@ -52,7 +77,23 @@ void completeAccessibleNames(QWidget* root) {
 }
 
 void setAccessibleNames(std::initializer_list<std::pair<QWidget*, const char*>> names) {
-    for (const auto& [widget, name] : names)
-        if (widget)
-            widget->setAccessibleName(QString::fromUtf8(name));
+    for (const auto& [widget, name] : names) {
+        if (!widget)
+            continue;
+        const QString text = QString::fromUtf8(name);
+        widget->setAccessibleName(text);
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            labelComboBox(combo, text);
+    }
+}
+
+void labelComboBox(QComboBox* combo, const QString& text) {
+    if (!combo || !combo->parentWidget())
+        return;
+    // Qt looks for a combo box's labels among its siblings only.
+    auto* label = new QLabel(text, combo->parentWidget());
+    label->setObjectName(combo->objectName() + QStringLiteral("_spokenLabel"));
+    label->setBuddy(combo);
+    label->hide();
+    new LabelKeeper(combo, label);
 }

@@ -3,6 +3,7 @@
 #include "common/ui/droprouter.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/progressdialog.h"
+#include "common/ui/taborder.h"
 
 WorkspacePage::WorkspacePage(const PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
@@ -10,6 +11,14 @@ WorkspacePage::WorkspacePage(const PageContext& context, QWidget* parent)
 }
 
 void WorkspacePage::attachForms(const FormLookup&) {}
+
+void WorkspacePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!tabsOrdered_) {
+        tabsOrdered_ = true;
+        orderTabsByReading(this);
+    }
+}
 
 void WorkspacePage::registerHints(DragHints&) {}
 

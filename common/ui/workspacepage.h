@@ -94,6 +94,10 @@ public:
     virtual QStringList commandPreview(QString* note);
 
 protected:
+    // On its first showing the page chains its controls' Tab order in
+    // reading order (common/ui/taborder.h), once its layouts are complete.
+    void showEvent(QShowEvent* event) override;
+
     // widget (the page itself or one of its controls) takes file drops for
     // target, on itself and on its children.
     void acceptDropsOn(DropTarget target, QWidget* widget);
@@ -111,5 +115,6 @@ protected:
 private:
     PageContext context_;
     RememberedControls remembered_;
+    bool tabsOrdered_ = false;
     QList<std::pair<std::function<void(QSettings&)>, std::function<void(const QSettings&)>>> parts_;
 };

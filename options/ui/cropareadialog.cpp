@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,11 +87,20 @@ CropAreaDialog::CropAreaDialog(const QString& formName, QWidget* parent) : QDial
     bt_ok->setObjectName("bt_ok");
     bt_ok->setAutoDefault(false);
     connect(bt_ok, &QPushButton::clicked, this, &QDialog::accept);
+    bt_cancel = new QPushButton("Cancel", this);
+    bt_cancel->setObjectName("bt_cancel");
+    bt_cancel->setAutoDefault(false);
+    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(group_number, 1);
     bottom->addSpacing(16);
-    bottom->addWidget(bt_ok, 0, Qt::AlignVCenter);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bt_ok);
+    buttons->addWidget(bt_cancel);
+    buttons->addStretch(1);
+    bottom->addLayout(buttons);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(9, 6, 10, 8);
     main->setSpacing(6);
@@ -172,8 +183,28 @@ bool CropAreaDialog::openWithFrame(const QImage& frame, const QString& bmpPath) 
     return true;
 }
 
+void CropAreaDialog::done(int result) {
+    if (result != QDialog::Accepted) {
+        ImageEnView1->setSelection(keptX1_, keptY1_, keptX2_, keptY2_);
+        const QList<NumberField*> fields{ed_hp, ed_vp, ed_w, ed_h};
+        for (qsizetype i = 0; i < fields.size() && i < keptTexts_.size(); ++i) {
+            const QSignalBlocker quiet(fields[i]);
+            fields[i]->setText(keptTexts_[i]);
+        }
+        updateFieldsEnabled();
+    }
+    QDialog::done(result);
+}
+
 void CropAreaDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        keptX1_ = x1();
+        keptY1_ = y1();
+        keptX2_ = x2();
+        keptY2_ = y2();
+        keptTexts_ = {ed_hp->text(), ed_vp->text(), ed_w->text(), ed_h->text()};
+    }
     if (!centreOnScreen_)
         return;
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {

@@ -7,8 +7,10 @@
 //
 // The rectangle is the viewer's selection x1, y1, x2, y2 (x2, y2 the last
 // column and row inside). A workspace crops x2 - x1 by y2 - y1 pixels at
-// x1, y1, and has no crop area while x2 and y2 are both 0. Closing the
-// dialog, opening it again and showing another frame never change it.
+// x1, y1, and has no crop area while x2 and y2 are both 0. Opening the
+// dialog again and showing another frame never change it. OK keeps the
+// rectangle drawn; Cancel, Escape and the window's close button put back the
+// rectangle (or no crop area) the dialog was opened with.
 
 #include <QDialog>
 #include <QImage>
@@ -44,8 +46,13 @@ public:
     // Saves frame as a BMP file at bmpPath (replacing an older one), shows
     // that file in the viewer, runs the enabling step and shows the dialog
     // modally. False, and nothing shown, for a null frame. Should the file
-    // not be written or read back, the frame is shown from memory.
+    // not be written or read back, the frame is shown from memory. The
+    // dialog's result (Accepted for OK) tells whether the rectangle changed.
     bool openWithFrame(const QImage& frame, const QString& bmpPath);
+
+    // A result other than Accepted puts back the rectangle and the field
+    // texts of the moment the dialog was shown.
+    void done(int result) override;
 
     // The enabling step: the four fields and their labels are enabled when a
     // crop area is present, disabled otherwise.
@@ -63,6 +70,7 @@ public:
     NumberField* ed_w;  // "Width"
     NumberField* ed_h;  // "Height"
     QPushButton* bt_ok;
+    QPushButton* bt_cancel;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,4 +82,7 @@ private:
     void fieldEdited(NumberField* field);
 
     bool centreOnScreen_ = false;
+    // The rectangle and field texts when the dialog was last shown.
+    int keptX1_ = 0, keptY1_ = 0, keptX2_ = 0, keptY2_ = 0;
+    QStringList keptTexts_;
 };

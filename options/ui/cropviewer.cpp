@@ -95,6 +95,14 @@ void CropViewer::requestRect(qint64 left, qint64 top, qint64 rightEdge, qint64 b
     update();
 }
 
+void CropViewer::setSelection(int x1, int y1, int x2, int y2) {
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+    update();
+}
+
 QString CropViewer::sizeHintText() const {
     if (!drawing_)
         return {};

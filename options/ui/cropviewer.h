@@ -44,6 +44,9 @@ public:
     // becomes left, top, rightEdge - 1, bottomEdge - 1. Ignored without a
     // picture. Emits neither notification.
     void requestRect(qint64 left, qint64 top, qint64 rightEdge, qint64 bottomEdge);
+    // Puts back a selection read earlier from x1()..y2(), as it was, even
+    // on another picture. Emits neither notification.
+    void setSelection(int x1, int y1, int x2, int y2);
 
     // Where the picture is drawn, in widget coordinates (empty without one).
     QRectF pictureArea() const;

@@ -1,12 +1,16 @@
 // What assistive technology finds on every page: each control that can take
-// the keyboard focus has a name a person can say, and no two controls of one
-// page share a name; the page tabs read out their words.
+// the keyboard focus has a name a person can say, which is not its value (a
+// format box heard as "*.AVI"), and no two controls of one page share a name;
+// the page tabs read out their words.
 #include "app/forms.h"
 #include "app/p_main.h"
 #include "support/scriptedui.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
@@ -16,9 +20,38 @@
 
 namespace {
 
+// What a screen reader says a control is called. On Linux Qt reports a
+// combo box's current entry as its name, and the desktop's readers say the
+// combo box's labels (its "labelled by" relations) instead; so a combo box is
+// heard by its labels, and by its entry only when it has none.
 QString accessibleName(QWidget* w) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+    if (!iface)
+        return QString();
+    if (iface->role() == QAccessible::ComboBox) {
+        QStringList labels;
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+            if (label && !label->text(QAccessible::Name).trimmed().isEmpty())
+                labels.append(label->text(QAccessible::Name).trimmed());
+        if (!labels.isEmpty())
+            return labels.join(QLatin1Char(' '));
+    }
+    return iface->text(QAccessible::Name).trimmed();
+}
+
+// The texts a control shows as its value: a name among them tells the
+// listener the value twice and never what the control is for.
+QStringList valueTexts(QWidget* w) {
+    QStringList values;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        for (int i = 0; i < combo->count(); ++i)
+            values.append(combo->itemText(i).trimmed());
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        values.append(spin->text().trimmed());
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        values.append(edit->text().trimmed());
+    values.removeAll(QString());
+    return values;
 }
 
 // The controls of page a user can reach with Tab, whatever state the page's
@@ -68,6 +101,8 @@ TEST_F(AccessibilityTest, EveryFocusableControlHasItsOwnName) {
             EXPECT_FALSE(name.isEmpty()) << who << " has no name";
             if (name.isEmpty())
                 continue;
+            EXPECT_FALSE(valueTexts(w).contains(name))
+                << who << " is named by its value \"" << name.toStdString() << "\"";
             EXPECT_FALSE(owner.contains(name))
                 << who << " shares \"" << name.toStdString() << "\" with " << owner.value(name).toStdString();
             owner.insert(name, w->objectName());

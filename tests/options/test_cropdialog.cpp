@@ -77,13 +77,14 @@ int enabledCount(const CropAreaDialog& d) {
 class CropDialogTest : public ::testing::Test {
 protected:
     // Opens the dialog on a frame the way a workspace does and runs body
-    // while it is shown modally; the dialog is closed afterwards.
+    // while it is shown modally; then OK closes the dialog, if body has not.
     void openAndRun(const QImage& frame, const std::function<void()>& body) {
         bool ran = false;
         QTimer::singleShot(0, &dialog, [&] {
             body();
             ran = true;
-            dialog.close();
+            if (dialog.isVisible())
+                dialog.bt_ok->click();
         });
         ASSERT_TRUE(dialog.openWithFrame(frame, bmpPath));
         ASSERT_TRUE(ran);
@@ -186,7 +187,7 @@ TEST_F(CropDialogTest, TypedFieldsRequestRectangles) {
             for (const auto& [name, text] : c.entries)
                 enter(d.findChild<NumberField*>(name), text);
             EXPECT_EQ(changing.count() + changed.count(), 0) << "program changes raise no notification";
-            d.close();
+            d.bt_ok->click();
         });
         ASSERT_TRUE(d.openWithFrame(frameOf(c.frame.width(), c.frame.height()), bmpPath));
         EXPECT_EQ(selectionOf(d), c.expected);
@@ -230,7 +231,7 @@ TEST_F(CropDialogTest, LeavingAFieldNormalisesAndAppliesIt) {
                 enter(field, c.text);
             leave(field);
             EXPECT_EQ(field->text(), c.after);
-            d.close();
+            d.bt_ok->click();
         });
         ASSERT_TRUE(d.openWithFrame(frameOf(320, 240), bmpPath));
         EXPECT_EQ(selectionOf(d), c.expected);
@@ -308,6 +309,59 @@ TEST_F(CropDialogTest, SelectionSurvivesClosingReopeningAndANewFrame) {
     EXPECT_EQ(selectionOf(dialog), (Rect{10, 20, 109, 119}));
 }
 
+// How the dialog is left: OK keeps what was drawn, the three other ways put
+// back the area (or no area) it was opened with, fields included.
+struct LeaveDialogCase {
+    const char* name;
+    std::function<void(CropAreaDialog&)> leave;
+    bool keepsDrawn;
+};
+
+TEST_F(CropDialogTest, OnlyOkKeepsTheDrawnArea) {
+    const LeaveDialogCase ways[] = {
+        {"OK", [](CropAreaDialog& d) { QTest::mouseClick(d.bt_ok, Qt::LeftButton); }, true},
+        {"Cancel", [](CropAreaDialog& d) { QTest::mouseClick(d.bt_cancel, Qt::LeftButton); }, false},
+        {"Escape", [](CropAreaDialog& d) { QTest::keyClick(d.ed_w, Qt::Key_Escape); }, false},
+        {"window closed", [](CropAreaDialog& d) { d.close(); }, false},
+    };
+    const Rect drawn{30, 40, 79, 89};
+    for (const bool hadArea : {false, true}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (hadArea ? " over an area" : " over none"));
+            CropAreaDialog d("Tsetcrop_cut");
+            if (hadArea) {
+                QTimer::singleShot(0, &d, [&] {
+                    drag(d.ImageEnView1, {10, 20}, {109, 119});
+                    d.bt_ok->click();
+                });
+                ASSERT_TRUE(d.openWithFrame(frameOf(320, 240), bmpPath));
+            }
+            const Rect before = selectionOf(d);
+            const QString widthBefore = d.ed_w->text();
+            int result = -1;
+            QTimer::singleShot(0, &d, [&] {
+                drag(d.ImageEnView1, {drawn.x1, drawn.y1}, {drawn.x2, drawn.y2});
+                ASSERT_EQ(selectionOf(d), drawn);
+                enter(d.ed_h, "30");
+                way.leave(d);
+                EXPECT_FALSE(d.isVisible());
+                result = d.result();
+            });
+            ASSERT_TRUE(d.openWithFrame(frameOf(320, 240), bmpPath));
+            EXPECT_EQ(result, way.keepsDrawn ? QDialog::Accepted : QDialog::Rejected);
+            if (way.keepsDrawn) {
+                EXPECT_EQ(selectionOf(d), (Rect{30, 40, 79, 70}));
+                EXPECT_EQ(d.ed_h->text(), "30");
+            } else {
+                EXPECT_EQ(selectionOf(d), before);
+                EXPECT_EQ(d.ed_w->text(), widthBefore);
+                EXPECT_EQ(d.hasCropArea(), hadArea);
+                EXPECT_EQ(enabledCount(d), hadArea ? 8 : 0);
+            }
+        }
+    }
+}
+
 TEST_F(CropDialogTest, OpeningWritesTheFrameFileAndRefusesANullFrame) {
     const QImage frame = frameOf(160, 120);
     openAndRun(frame, [&] {
@@ -352,6 +406,7 @@ TEST(CropDialogForms, ThreeInstancesWithTheirTitlesAndOneLayout) {
         EXPECT_EQ(d.lb_title->text(), "Use Your Mouse to Select the Cropping Area");
         EXPECT_EQ(d.group_number->title(), "Cropping Area ");
         EXPECT_EQ(d.bt_ok->text(), "OK");
+        EXPECT_EQ(d.bt_cancel->text(), "Cancel");
         const std::pair<const char*, const char*> labelled[] = {{"ed_hp", "Horizontal position"},
                                                                 {"ed_vp", "Vertical position"},
                                                                 {"ed_w", "Width"},

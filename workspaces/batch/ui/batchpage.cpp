@@ -3,6 +3,7 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/outputname.h"
+#include "common/ui/accessiblenames.h"
 #include "common/ui/commandpreview.h"
 #include "common/ui/draghints.h"
 #include "common/ui/jobrunner.h"
@@ -130,7 +131,7 @@ void BatchPage::buildControls() {
     toformats_batch = new QComboBox(sss);
     toformats_batch->setObjectName("toformats_batch");
     toformats_batch->setMinimumWidth(90);
-    toformats_batch->setAccessibleName(QStringLiteral("Output format"));
+    setAccessibleNames({{toformats_batch, "Output format"}});
 
     OutputPanelNames names;
     names.toVideo = "tovideo_batch";

@@ -213,16 +213,21 @@ void PairsPage::buildLayout() {
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(edit_fpsbb);
     rateRow->addSpacing(16);
-    rateRow->addWidget(caption("Video Format", g));
+    QLabel* formatCaption = caption("Video Format", g);
+    formatCaption->setBuddy(cb_videoformatsb);
+    rateRow->addWidget(formatCaption);
     rateRow->addWidget(cb_videoformatsb);
     rateRow->addSpacing(16);
-    rateRow->addWidget(caption("Output Files Named As", g));
+    QLabel* namingCaption = caption("Output Files Named As", g);
+    namingCaption->setBuddy(combo_namedfiles);
+    rateRow->addWidget(namingCaption);
     rateRow->addWidget(combo_namedfiles);
     rateRow->addStretch(1);
     grid->addLayout(rateRow, 2, 1);
 
     grid->addWidget(ch_isopenfolderivb, 3, 1);
-    grid->addWidget(btn_makeivb, 0, 2, 4, 1, Qt::AlignRight | Qt::AlignVCenter);
+    // The action closes the last row, where the eye ends.
+    grid->addWidget(btn_makeivb, 0, 2, 4, 1, Qt::AlignRight | Qt::AlignBottom);
     grid->setColumnStretch(1, 1);
 
     auto* lists = new QHBoxLayout;

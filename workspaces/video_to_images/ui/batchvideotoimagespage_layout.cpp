@@ -69,7 +69,9 @@ void BatchVideoToImagesPage::layOutControls() {
     auto* output = new QGridLayout(outputGroup);
     output->setContentsMargins(8, 6, 8, 8);
     output->setVerticalSpacing(3);
-    output->addWidget(new QLabel(QStringLiteral("Image Format"), outputGroup), 0, 0);
+    auto* formatLabel = new QLabel(QStringLiteral("Image Format"), outputGroup);
+    formatLabel->setBuddy(cb_imageformatsb);
+    output->addWidget(formatLabel, 0, 0);
     output->addWidget(cb_imageformatsb, 0, 1);
     output->addWidget(new QLabel(QStringLiteral("Image File Name"), outputGroup), 1, 0, 1, 3);
     output->addWidget(radio_asvideoname2, 2, 0);

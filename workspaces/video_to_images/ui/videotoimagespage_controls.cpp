@@ -166,7 +166,9 @@ void VideoToImagesPage::layOutOutputGroup() {
     box->setSpacing(4);
 
     auto* format = new QHBoxLayout;
-    format->addWidget(label("Image Format", outputGroup));
+    QLabel* formatLabel = label("Image Format", outputGroup);
+    formatLabel->setBuddy(cb_imageformats);
+    format->addWidget(formatLabel);
     format->addWidget(cb_imageformats);
     format->addStretch(1);
     box->addLayout(format);
