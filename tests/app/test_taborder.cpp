@@ -12,7 +12,12 @@
 // layout is a block too: a page in two columns is read column by column.
 #include "app/forms.h"
 #include "app/p_main.h"
+#include "support/media.h"
 #include "support/scriptedui.h"
+#include "workspaces/batch/batchlist.h"
+#include "workspaces/batch/ui/batchpage.h"
+#include "workspaces/video_to_images/batchextractlist.h"
+#include "workspaces/video_to_images/ui/batchvideotoimagespage.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -20,6 +25,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -209,6 +215,35 @@ TEST_F(TabOrderTest, TabWalksEveryPageInReadingOrder) {
                     << block->objectName().toStdString() << " is left and entered again";
             }
         }
+    }
+}
+
+// A list with rows keeps the arrow keys for its rows; Tab moves on to the
+// next control instead of walking the list's cells.
+TEST_F(TabOrderTest, TabLeavesAFilledList) {
+    auto* batch = main->page<BatchPage>();
+    auto* vib = main->page<BatchVideoToImagesPage>();
+    const QStringList clips{media::h264Aac(), media::mpeg2Mpg()};
+    batch->list()->addFiles(clips);
+    vib->list()->addFiles(clips);
+    ASSERT_TRUE(media::waitUntil([&] {
+        return batch->list()->count() == 2 && vib->list()->count() == 2 && !batch->list()->adding() &&
+               !vib->list()->adding();
+    }));
+    const struct {
+        QWidget* sheet;
+        QTableView* list;
+    } rows[] = {{main->TabSheet2, batch->ListView1}, {main->TabSheet8, vib->videolist}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list->objectName().toStdString());
+        main->RzPageControl1->setCurrentWidget(row.sheet);
+        row.list->setFocus(Qt::TabFocusReason);
+        row.list->setCurrentIndex(row.list->model()->index(0, 0));
+        ASSERT_EQ(QApplication::focusWidget(), row.list);
+        QTest::keyClick(row.list, Qt::Key_Down);
+        EXPECT_EQ(row.list->currentIndex().row(), 1);
+        QTest::keyClick(row.list, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), row.list);
     }
 }
 

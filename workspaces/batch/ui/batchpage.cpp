@@ -93,6 +93,8 @@ void BatchPage::buildControls() {
     ListView1->setModel(list_);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrow keys move between rows; Tab moves on to the next control.
+    ListView1->setTabKeyNavigation(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setShowGrid(true);
     ListView1->setWordWrap(false);

@@ -137,6 +137,8 @@ void BatchVideoToImagesPage::createControls() {
     videolist->setModel(list_);
     videolist->setSelectionBehavior(QAbstractItemView::SelectRows);
     videolist->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrow keys move between rows; Tab moves on to the next control.
+    videolist->setTabKeyNavigation(false);
     videolist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     videolist->setShowGrid(true);
     videolist->setWordWrap(false);
