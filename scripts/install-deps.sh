@@ -9,6 +9,7 @@ packages=(
     libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
     ffmpeg libgtest-dev valgrind
     desktop-file-utils appstream
+    xvfb xauth xdotool
     slurm-wlm munge
 )
 
