@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -106,6 +108,14 @@ TEST_F(AccessibilityTest, EveryFocusableControlHasItsOwnName) {
             EXPECT_FALSE(owner.contains(name))
                 << who << " shares \"" << name.toStdString() << "\" with " << owner.value(name).toStdString();
             owner.insert(name, w->objectName());
+            // KRV_SHOW_NAMES lists what assistive technology reads: role,
+            // name, control.
+            if (qEnvironmentVariableIsSet("KRV_SHOW_NAMES")) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                std::printf("%s | %s | %s | %s\n", qPrintable(where),
+                            QMetaEnum::fromType<QAccessible::Role>().valueToKey(iface->role()),
+                            qPrintable(name), qPrintable(w->objectName()));
+            }
         }
     }
 }

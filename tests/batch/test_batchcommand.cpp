@@ -43,13 +43,9 @@ TEST_F(BatchPageTest, ShowCommandListsTheCommandsTheBatchRuns) {
 
     scripted.folderAnswers.enqueue(out);
     convert();
-    QStringList ran;
-    for (const QStringList& args : argvfake::runs(fake))
-        ran << shellCommandLine(fake + "/ffmpeg", argvfake::withFinalNames(args));
-    ran.sort();
     QStringList shown = preview;
     shown.sort();
-    EXPECT_EQ(shown, ran);
+    EXPECT_EQ(shown, argvfake::ranCommandLines(fake));
     // The end message names the folder of the three outputs.
     ASSERT_FALSE(scripted.messages().isEmpty());
     EXPECT_EQ(scripted.messages().last().text, "Process is finished!");

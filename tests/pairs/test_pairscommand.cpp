@@ -60,13 +60,9 @@ TEST_F(PairsPageTest, ShowCommandListsEveryPairAsItRuns) {
 
     create(out);
     EXPECT_TRUE(scripted.messageTexts().contains("Process is finished!"));
-    QStringList ran;
-    for (const QStringList& args : argvfake::runs(fake))
-        ran << shellCommandLine(fake + "/ffmpeg", argvfake::withFinalNames(args));
-    ran.sort();
     QStringList shown = preview;
     shown.sort();
-    EXPECT_EQ(shown, ran);
+    EXPECT_EQ(shown, argvfake::ranCommandLines(fake));
 }
 
 TEST_F(PairsPageTest, ShowCommandSaysWhereTheRunWouldStop) {

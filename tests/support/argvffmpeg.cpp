@@ -1,5 +1,7 @@
 #include "support/argvffmpeg.h"
 
+#include "common/shellquote.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -51,6 +53,14 @@ QStringList withFinalNames(QStringList args) {
     for (QString& a : args)
         a.replace(temporary, QStringLiteral("\\1\\2\\3"));
     return args;
+}
+
+QStringList ranCommandLines(const QString& dir) {
+    QStringList lines;
+    for (const QStringList& args : runs(dir))
+        lines << shellCommandLine(dir + "/ffmpeg", withFinalNames(args));
+    lines.sort();
+    return lines;
 }
 
 } // namespace argvfake

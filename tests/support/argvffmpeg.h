@@ -17,5 +17,8 @@ QList<QStringList> runs(const QString& dir);
 // args with each temporary output name (".name.krv-TAG.ext") turned back
 // into the name it takes once written ("name.ext").
 QStringList withFinalNames(QStringList args);
+// The runs of the fake in dir as shell command lines with their final
+// output names, sorted (to compare with a preview's lines, sorted too).
+QStringList ranCommandLines(const QString& dir);
 
 } // namespace argvfake

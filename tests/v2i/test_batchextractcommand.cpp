@@ -50,13 +50,9 @@ TEST_F(BatchExtractPageTest, ShowCommandIsWhatTheBatchRuns) {
 
     extract(out);
     EXPECT_TRUE(shown("Process is finished!"));
-    QStringList ran;
-    for (const QStringList& args : argvfake::runs(fake))
-        ran << shellCommandLine(fake + "/ffmpeg", argvfake::withFinalNames(args));
-    ran.sort();
     QStringList shown = preview;
     shown.sort();
-    EXPECT_EQ(shown, ran);
+    EXPECT_EQ(shown, argvfake::ranCommandLines(fake));
 }
 
 TEST_F(BatchExtractPageTest, ShowCommandNamesWhatIsDecidedLater) {

@@ -1,6 +1,5 @@
 // "Show Command" on the video-to-images page: the lines shown are the
 // commands the extraction then runs (a fake ffmpeg records them).
-#include "common/shellquote.h"
 #include "support/argvffmpeg.h"
 #include "v2ipage_harness.h"
 
@@ -28,13 +27,9 @@ TEST_F(V2iPageTest, ShowCommandIsWhatTheExtractionRuns) {
     EXPECT_TRUE(argvfake::runs(fake).isEmpty()) << "the preview runs nothing";
 
     extractTo(out);
-    QStringList ran;
-    for (const QStringList& args : argvfake::runs(fake))
-        ran << shellCommandLine(fake + "/ffmpeg", argvfake::withFinalNames(args));
-    ran.sort();
     QStringList shown = preview;
     shown.sort();
-    EXPECT_EQ(shown, ran);
+    EXPECT_EQ(shown, argvfake::ranCommandLines(fake));
     EXPECT_TRUE(endMessageShown());
 }
 
