@@ -1,8 +1,7 @@
 #include "engine/audiosource.h"
 
-#include "engine/demuxers.h"
-
 #include "engine/decoder_libav.h"
+#include "engine/fileinput.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -10,14 +9,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,7 +20,6 @@ using Clock = std::chrono::steady_clock;
 // library is told to give up.
 constexpr auto OpenTimeLimit = std::chrono::seconds(8);
 constexpr auto ReadTimeLimit = std::chrono::seconds(10);
-constexpr int IoBufferSize = 64 * 1024;
 // Damaged packets are skipped like ffmpeg does; this many in a row without
 // sound means the stream cannot be decoded.
 constexpr int MaxDecodeErrorsInARow = 64;
@@ -43,10 +34,8 @@ struct FifoFreer {
 } // namespace
 
 struct TAudioSource::Impl {
-    // Destruction order: the format context reads through io, io from fd.
-    int fd = -1;
-    libav::IoPtr io;
-    libav::FormatPtr fmt;
+    // The open file; the decoder and the converter below work on its stream.
+    libav::FileInput in;
     libav::CodecPtr codec;
     libav::PacketPtr packet;
     libav::FramePtr frame;
@@ -55,7 +44,6 @@ struct TAudioSource::Impl {
     std::vector<uint8_t> buffer; // converted samples on their way to the fifo
 
     int stream = -1;
-    qint64 size = -1;
     QString name;
     QString error;
     bool draining = false; // end of file: the decoder is being emptied
@@ -69,36 +57,9 @@ struct TAudioSource::Impl {
     int swrRate = 0;
     AVChannelLayout swrLayout{};
 
-    Clock::time_point deadline = Clock::time_point::max();
-
     ~Impl() {
         close();
         av_channel_layout_uninit(&outLayout);
-    }
-
-    static int interrupted(void* opaque) {
-        return Clock::now() > static_cast<Impl*>(opaque)->deadline ? 1 : 0;
-    }
-    static int readFile(void* opaque, uint8_t* buf, int len) {
-        auto* self = static_cast<Impl*>(opaque);
-        if (interrupted(self))
-            return AVERROR_EXIT;
-        for (;;) {
-            const ssize_t n = ::read(self->fd, buf, static_cast<size_t>(len));
-            if (n > 0)
-                return static_cast<int>(n);
-            if (n == 0)
-                return AVERROR_EOF;
-            if (errno != EINTR)
-                return AVERROR(errno);
-        }
-    }
-    static int64_t seekFile(void* opaque, int64_t offset, int whence) {
-        auto* self = static_cast<Impl*>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return self->size;
-        const off_t pos = ::lseek(self->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-        return pos < 0 ? AVERROR(errno) : static_cast<int64_t>(pos);
     }
 
     void close() {
@@ -108,13 +69,8 @@ struct TAudioSource::Impl {
         swrFormat = -1;
         swrRate = 0;
         codec.reset();
-        fmt.reset();
-        io.reset();
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+        in.close();
         stream = -1;
-        size = -1;
         name.clear();
         draining = ended = false;
         errorsInARow = 0;
@@ -138,82 +94,12 @@ struct TAudioSource::Impl {
 bool TAudioSource::Impl::open(const QString& fileName) {
     close();
     error.clear();
-    if (fileName.isEmpty())
-        return fail(QStringLiteral("No file name given"));
-    // Opened here by the system and checked to be a regular file; the
-    // library never parses the name as a protocol, an option or a pattern.
-    const QByteArray path = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
-    fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Not a regular file: ") + fileName);
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
-    size = static_cast<qint64>(st.st_size);
-    // A playlist, manifest or session description is refused by name, as
-    // the decoder does, rather than as data that cannot be read.
-    {
-        QByteArray head(4096, '\0');
-        const ssize_t n = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
-        if (n < 0)
-            return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + fileName);
-        head.truncate(n);
-        const QString kind = demuxers::refusedKind(head, fileName);
-        if (!kind.isEmpty())
-            return fail(QStringLiteral("%1 is %2, not a media file").arg(fileName, kind));
-    }
-
-    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-    if (!ioBuffer)
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    io.reset(avio_alloc_context(ioBuffer, IoBufferSize, 0, this, &Impl::readFile, nullptr, &Impl::seekFile));
-    if (!io) {
-        av_free(ioBuffer);
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    }
-    AVFormatContext* ctx = avformat_alloc_context();
-    if (!ctx)
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    ctx->pb = io.get();
-    ctx->interrupt_callback = {&Impl::interrupted, this};
-    // The sound is read from the file itself and nothing else: no nested
-    // opens, only the demuxers of media files (the decoder's list), no
-    // protocol but plain files.
-    ctx->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-        return AVERROR(EPERM);
-    };
-
-    libav::Dict options;
-    int ret = options.set("format_whitelist", demuxers::allowList().constData());
-    if (ret >= 0)
-        ret = options.set("protocol_whitelist", "file");
-    if (ret < 0) {
-        avformat_free_context(ctx);
-        return fail(libav::errorText(ret));
-    }
-    deadline = Clock::now() + OpenTimeLimit;
-    ret = avformat_open_input(&ctx, path.constData(), nullptr, options.ref());
-    if (ret < 0) { // the library has freed ctx
-        const bool slow = Clock::now() > deadline;
-        deadline = Clock::time_point::max();
-        return fail(slow ? QStringLiteral("Reading the file took too long") : libav::errorText(ret));
-    }
-    fmt.reset(ctx);
-    ret = avformat_find_stream_info(fmt.get(), nullptr);
-    const bool slow = Clock::now() > deadline;
-    deadline = Clock::time_point::max();
-    if (slow)
-        return fail(QStringLiteral("Reading the file took too long"));
-    if (ret < 0)
-        return fail(libav::errorText(ret));
+    if (!in.open(fileName, {}, OpenTimeLimit))
+        return fail(in.error());
+    AVFormatContext* fmt = in.format();
 
     const AVCodec* dec = nullptr;
-    ret = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
+    int ret = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
     if (ret == AVERROR_STREAM_NOT_FOUND)
         return fail(QStringLiteral("No audio stream in ") + fileName);
     if (ret < 0 || !dec)
@@ -340,15 +226,15 @@ bool TAudioSource::Impl::pump() {
     }
     if (draining) // the decoder wants input it will never get
         return true;
-    ret = av_read_frame(fmt.get(), packet.get());
+    ret = av_read_frame(in.format(), packet.get());
     if (ret == AVERROR_EOF) {
         draining = true;
         avcodec_send_packet(codec.get(), nullptr);
         return true;
     }
     if (ret < 0) {
-        error = Clock::now() > deadline ? QStringLiteral("Reading the file took too long")
-                                        : libav::errorText(ret);
+        error = Clock::now() > in.deadline ? QStringLiteral("Reading the file took too long")
+                                           : libav::errorText(ret);
         return false;
     }
     if (packet->stream_index == stream) {
@@ -395,13 +281,13 @@ int TAudioSource::bitsPerSample() const {
 }
 
 qint64 TAudioSource::duration() const {
-    if (!d->fmt)
+    if (!d->in.format())
         return -1;
-    const AVStream* st = d->fmt->streams[d->stream];
+    const AVStream* st = d->in.format()->streams[d->stream];
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         return av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q);
-    if (d->fmt->duration != AV_NOPTS_VALUE && d->fmt->duration > 0)
-        return d->fmt->duration;
+    if (d->in.format()->duration != AV_NOPTS_VALUE && d->in.format()->duration > 0)
+        return d->in.format()->duration;
     return -1;
 }
 
@@ -431,14 +317,14 @@ bool TAudioSource::setOutput(int sampleRate, int channels) {
 int TAudioSource::read(int16_t* out, int frames) {
     if (!d->codec || !d->fifo)
         return d->readFailed(QStringLiteral("No file is open"));
-    d->deadline = Clock::now() + ReadTimeLimit;
+    d->in.deadline = Clock::now() + ReadTimeLimit;
     while (!d->ended && av_audio_fifo_size(d->fifo.get()) < frames) {
         if (!d->pump()) {
-            d->deadline = Clock::time_point::max();
+            d->in.deadline = Clock::time_point::max();
             return -1;
         }
     }
-    d->deadline = Clock::time_point::max();
+    d->in.deadline = Clock::time_point::max();
     void* planes[] = {out};
     const int n = std::min(frames, av_audio_fifo_size(d->fifo.get()));
     if (n <= 0)

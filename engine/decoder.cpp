@@ -1,7 +1,7 @@
 #include "engine/decoder.h"
 
 #include "engine/decoder_libav.h"
-#include "engine/demuxers.h"
+#include "engine/fileinput.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -9,21 +9,13 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTransform>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
-#include <fcntl.h>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,10 +27,7 @@ using Clock = std::chrono::steady_clock;
 // matters; these bound files that make a demuxer crawl.
 constexpr auto OpenTimeLimit = std::chrono::seconds(8);
 constexpr auto DecodeTimeLimit = std::chrono::seconds(10);
-constexpr int IoBufferSize = 64 * 1024;
 constexpr int64_t ProbeSize = 5'000'000; // bytes read to find the streams
-// Bytes read from the start of a file to tell a playlist or a manifest.
-constexpr int HeadSize = 4096;
 // Rows of a converted picture are padded to this many bytes, and the buffer
 // gets one row more: the scaler writes whole blocks and may go past the last
 // pixel of a row, and past the last row.
@@ -46,46 +35,6 @@ constexpr int PictureAlign = 64;
 // Damaged packets are skipped like ffmpeg does; this many in a row without a
 // picture means the stream cannot be decoded.
 constexpr int MaxDecodeErrorsInARow = 64;
-
-// The library's own log lines are not printed (the program logs nothing),
-// but while a decoder call runs, the first error line is kept: it often names
-// the reason better than the error code does ("Picture size 16000x16000
-// exceeds specified max pixel count ...").
-thread_local QString* logTarget = nullptr;
-
-void keepFirstError(void* avcl, int level, const char* fmt, va_list vl) {
-    if (!logTarget || !logTarget->isEmpty() || level > AV_LOG_ERROR)
-        return;
-    char line[1024] = {};
-    int printPrefix = 0;
-    va_list copy;
-    va_copy(copy, vl);
-    av_log_format_line2(avcl, level, fmt, copy, line, sizeof line, &printPrefix);
-    va_end(copy);
-    QString text = QString::fromUtf8(line).trimmed();
-    // Advice meant for programmers using the library, not for the user.
-    const qsizetype advice = text.indexOf(QLatin1String(", see the documentation"));
-    if (advice > 0)
-        text.truncate(advice);
-    *logTarget = text;
-}
-
-class LogCapture {
-public:
-    LogCapture() : previous_(logTarget) { logTarget = &text_; }
-    ~LogCapture() { logTarget = previous_; }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const QString& text() const { return text_; }
-    // reason, followed by the library's log line when there is one
-    QString explain(const QString& reason) const {
-        return text_.isEmpty() || text_ == reason ? reason : reason + QStringLiteral(": ") + text_;
-    }
-
-private:
-    QString text_;
-    QString* previous_;
-};
 
 qint64 toMicroseconds(int64_t value, AVRational timeBase) {
     if (value == AV_NOPTS_VALUE)
@@ -123,11 +72,8 @@ int uprightTurn(const AVStream* st) {
 } // namespace
 
 struct TFFDecoder::Impl {
-    // Order matters for destruction: the format context reads through io,
-    // which reads from fd.
-    int fd = -1;
-    libav::IoPtr io;
-    libav::FormatPtr fmt;
+    // The open file; the decoder and the converter below work on its streams.
+    libav::FileInput in;
     libav::CodecPtr codec; // preview decoder of codecStream
     int codecStream = -1;
     libav::PacketPtr packet;
@@ -145,63 +91,24 @@ struct TFFDecoder::Impl {
     std::array<int, 4> swsKey{};
 
     QString fileName;
-    qint64 size = -1;
     int videoIndex = -1;
     int audioIndex = -1;
     int videoCount = -1;
     int audioCount = -1;
     QString error;
 
-    Clock::time_point deadline = Clock::time_point::max();
-
-    static int interrupted(void* opaque) {
-        return Clock::now() > static_cast<Impl*>(opaque)->deadline ? 1 : 0;
-    }
-    static int readFile(void* opaque, uint8_t* buf, int len) {
-        auto* self = static_cast<Impl*>(opaque);
-        if (interrupted(self))
-            return AVERROR_EXIT;
-        for (;;) {
-            const ssize_t n = ::read(self->fd, buf, static_cast<size_t>(len));
-            if (n > 0)
-                return static_cast<int>(n);
-            if (n == 0)
-                return AVERROR_EOF;
-            if (errno != EINTR)
-                return AVERROR(errno);
-        }
-    }
-    // The file the user named is opened by the program and read through its
-    // own reader; any other open the library asks for (a playlist's segment,
-    // a key, a referenced file) is refused.
-    static int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-        return AVERROR(EPERM);
-    }
-    static int64_t seekFile(void* opaque, int64_t offset, int whence) {
-        auto* self = static_cast<Impl*>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return self->size;
-        const off_t pos = ::lseek(self->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-        return pos < 0 ? AVERROR(errno) : static_cast<int64_t>(pos);
-    }
-
     void close() {
         sws.reset();
         swsColorspace = swsRange = -1;
         codec.reset();
         codecStream = -1;
-        fmt.reset();
-        io.reset();
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+        in.close();
         haveFrame = false;
         flushed = false;
         seekTarget = -1;
         pictureSinceSeek = false;
         backoff = 0;
         fileName.clear();
-        size = -1;
         videoIndex = audioIndex = -1;
         videoCount = audioCount = -1;
     }
@@ -217,10 +124,12 @@ struct TFFDecoder::Impl {
         return false;
     }
 
+    AVFormatContext* fmt() const { return in.format(); }
+
     AVStream* stream(int index) const {
-        if (!fmt || index < 0 || index >= static_cast<int>(fmt->nb_streams))
+        if (!fmt() || index < 0 || index >= static_cast<int>(fmt()->nb_streams))
             return nullptr;
-        return fmt->streams[index];
+        return fmt()->streams[index];
     }
 
     bool open(const QString& name, const QString& formatName);
@@ -235,115 +144,22 @@ struct TFFDecoder::Impl {
 bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
     close();
     error.clear();
-    if (name.isEmpty())
-        return fail(QStringLiteral("No file name given"));
-
-    // The name is taken literally: it is opened here by the system, never
-    // parsed by the library as a protocol, an option or an image pattern.
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check
-    // on the opened descriptor then refuses it without a race.
-    const QByteArray path = QFile::encodeName(QFileInfo(name).absoluteFilePath());
-    fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Not a regular file: ") + name);
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
-        return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
-    size = static_cast<qint64>(st.st_size);
-
-    const AVInputFormat* forced = nullptr;
-    if (!formatName.isEmpty()) {
-        forced = av_find_input_format(formatName.toUtf8().constData());
-        if (!forced)
-            return fail(QStringLiteral("Unknown format: ") + formatName);
-        if (!demuxers::isAllowed(QString::fromUtf8(forced->name)))
-            return fail(QStringLiteral("Not a media format the program reads: ") + formatName);
-    }
-    // A text that names other files or addresses is refused by name, so the
-    // message says what it is rather than that the data is invalid.
-    {
-        QByteArray head(HeadSize, '\0');
-        const ssize_t n = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
-        if (n < 0)
-            return fail(libav::errorText(AVERROR(errno)) + QStringLiteral(": ") + name);
-        head.truncate(n);
-        const QString kind = demuxers::refusedKind(head, QFile::decodeName(path));
-        if (!kind.isEmpty())
-            return fail(QStringLiteral("%1 is %2, not a media file").arg(name, kind));
-    }
-
-    auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-    if (!buffer)
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    io.reset(avio_alloc_context(buffer, IoBufferSize, 0, this, &Impl::readFile, nullptr, &Impl::seekFile));
-    if (!io) {
-        av_free(buffer);
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    }
-
-    AVFormatContext* ctx = avformat_alloc_context();
-    if (!ctx)
-        return fail(libav::errorText(AVERROR(ENOMEM)));
-    ctx->pb = io.get();
-    ctx->io_open = &Impl::refuseOpen;
-    ctx->interrupt_callback = {&Impl::interrupted, this};
-    ctx->probesize = ProbeSize;
-
-    LogCapture log;
-    deadline = Clock::now() + OpenTimeLimit;
-    int ret = 0;
-    libav::Dict options;
-    // An image name with '%' is one file, not a numbered sequence. Only the
-    // demuxers of media files and pictures are used, and no protocol but
-    // plain files for any nested context a demuxer makes on its own.
-    if ((ret = options.set("pattern_type", "none")) < 0 ||
-        (ret = options.set("format_whitelist", demuxers::allowList().constData())) < 0 ||
-        (ret = options.set("protocol_whitelist", "file")) < 0) {
-        avformat_free_context(ctx);
-        return fail(libav::errorText(ret));
-    }
-    // The name passed along only serves as a format hint (its extension).
-    ret = avformat_open_input(&ctx, path.constData(), forced, options.ref());
-    if (ret < 0) { // the library has freed ctx
-        if (Clock::now() > deadline)
-            return fail(QStringLiteral("Reading the file took too long"));
-        if (log.text().startsWith(QLatin1String("Format not on whitelist")))
-            return fail(QStringLiteral("%1 is not a media file the program reads").arg(name));
-        return fail(libav::errorText(ret));
-    }
-    fmt.reset(ctx);
-
-    // The decoders opened to analyse the streams get the same picture-size
-    // cap as the preview decoder.
-    std::vector<AVDictionary*> streamOptions(fmt->nb_streams, nullptr);
-    for (AVDictionary*& o : streamOptions)
-        if (ret >= 0)
-            ret = av_dict_set_int(&o, "max_pixels", MaxPixels, 0);
-    if (ret >= 0)
-        ret = avformat_find_stream_info(fmt.get(), streamOptions.empty() ? nullptr : streamOptions.data());
-    for (AVDictionary*& o : streamOptions)
-        av_dict_free(&o);
-    const bool tooSlow = Clock::now() > deadline;
-    deadline = Clock::time_point::max();
-    if (tooSlow)
-        return fail(QStringLiteral("Reading the file took too long"));
-    if (ret < 0)
-        return fail(log.explain(libav::errorText(ret)));
-
+    libav::FileInput::Options options;
+    options.formatName = formatName;
+    options.probeSize = ProbeSize;
+    options.maxPixels = MaxPixels;
+    if (!in.open(name, options, OpenTimeLimit))
+        return fail(in.error());
     videoCount = audioCount = 0;
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        const AVMediaType type = fmt->streams[i]->codecpar->codec_type;
+    int ret = 0;
+    for (unsigned i = 0; i < fmt()->nb_streams; ++i) {
+        const AVMediaType type = fmt()->streams[i]->codecpar->codec_type;
         videoCount += type == AVMEDIA_TYPE_VIDEO;
         audioCount += type == AVMEDIA_TYPE_AUDIO;
     }
-    ret = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ret = av_find_best_stream(fmt(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     videoIndex = ret >= 0 ? ret : -1;
-    ret = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    ret = av_find_best_stream(fmt(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     audioIndex = ret >= 0 ? ret : -1;
 
     if (const AVStream* v = stream(videoIndex)) {
@@ -352,25 +168,26 @@ bool TFFDecoder::Impl::open(const QString& name, const QString& formatName) {
             return fail(
                 QStringLiteral("Picture size %1x%2 is larger than the decoder accepts").arg(w).arg(h));
         if (w <= 0 || h <= 0)
-            return fail(log.explain(QStringLiteral("Cannot read the picture size of the video stream")));
+            return fail(libav::explain(QStringLiteral("Cannot read the picture size of the video stream"),
+                                       in.openLog()));
     }
     fileName = name;
     return true;
 }
 
 QString TFFDecoder::Impl::describe() const {
-    if (!fmt)
+    if (!fmt())
         return {};
     // Only names here, no measured numbers: callers search this text for
     // codec names such as "264", which a bit rate or a frame height could
     // otherwise contain.
     QString text = QStringLiteral("File: ") + fileName + QLatin1Char('\n');
-    text += QStringLiteral("Format: ") + QString::fromUtf8(fmt->iformat->name);
-    if (fmt->iformat->long_name)
-        text += QStringLiteral(" (") + QString::fromUtf8(fmt->iformat->long_name) + QLatin1Char(')');
+    text += QStringLiteral("Format: ") + QString::fromUtf8(fmt()->iformat->name);
+    if (fmt()->iformat->long_name)
+        text += QStringLiteral(" (") + QString::fromUtf8(fmt()->iformat->long_name) + QLatin1Char(')');
     text += QLatin1Char('\n');
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+    for (unsigned i = 0; i < fmt()->nb_streams; ++i) {
+        const AVCodecParameters* par = fmt()->streams[i]->codecpar;
         const char* type = av_get_media_type_string(par->codec_type);
         text += QStringLiteral("Stream #%1: ").arg(i);
         text += type ? QString::fromLatin1(type) : QStringLiteral("unknown");
@@ -429,27 +246,27 @@ bool TFFDecoder::Impl::openCodec(int index) {
 }
 
 bool TFFDecoder::Impl::seek(qint64 t, int flags) {
-    if (!fmt)
+    if (!fmt())
         return refuse(QStringLiteral("No file is open"));
     int index = -1;
     int64_t target = t;
     if (!(flags & AVSEEK_FLAG_BYTE)) {
-        if (fmt->start_time != AV_NOPTS_VALUE)
-            target += fmt->start_time;
+        if (fmt()->start_time != AV_NOPTS_VALUE)
+            target += fmt()->start_time;
         if (const AVStream* st = stream(videoIndex)) {
             index = videoIndex;
             target = av_rescale_q(target, AV_TIME_BASE_Q, st->time_base);
         }
     }
-    const Clock::time_point outer = deadline; // a decode call may be running
-    deadline = std::min(outer, Clock::now() + DecodeTimeLimit);
-    int ret = av_seek_frame(fmt.get(), index, target, flags);
-    deadline = outer;
+    const Clock::time_point outer = in.deadline; // a decode call may be running
+    in.deadline = std::min(outer, Clock::now() + DecodeTimeLimit);
+    int ret = av_seek_frame(fmt(), index, target, flags);
+    in.deadline = outer;
     if (ret < 0)
         return refuse(libav::errorText(ret));
     // The image2 demuxer reads a single picture through our reader from
     // wherever it stands, expecting a freshly opened file: start it over.
-    if (qstrcmp(fmt->iformat->name, "image2") == 0 && (ret = avio_seek(fmt->pb, 0, SEEK_SET)) < 0)
+    if (qstrcmp(fmt()->iformat->name, "image2") == 0 && (ret = avio_seek(fmt()->pb, 0, SEEK_SET)) < 0)
         return refuse(libav::errorText(ret));
     if (codec)
         avcodec_flush_buffers(codec.get());
@@ -478,7 +295,7 @@ bool TFFDecoder::Impl::stepBack() {
 }
 
 bool TFFDecoder::Impl::decode(int index) {
-    if (!fmt) {
+    if (!fmt()) {
         error = QStringLiteral("No file is open");
         return false;
     }
@@ -494,10 +311,10 @@ bool TFFDecoder::Impl::decode(int index) {
 
     struct DeadlineGuard {
         Impl* self;
-        ~DeadlineGuard() { self->deadline = Clock::time_point::max(); }
+        ~DeadlineGuard() { self->in.deadline = Clock::time_point::max(); }
     } guard{this};
-    deadline = Clock::now() + DecodeTimeLimit;
-    LogCapture log;
+    in.deadline = Clock::now() + DecodeTimeLimit;
+    libav::LogCapture log;
 
     int errorsInARow = 0;
     QString lastDecodeError;
@@ -536,14 +353,14 @@ bool TFFDecoder::Impl::decode(int index) {
         if (flushed) // drained already: nothing more will come
             return false;
 
-        ret = av_read_frame(fmt.get(), packet.get());
+        ret = av_read_frame(fmt(), packet.get());
         if (ret == AVERROR_EXIT) {
             error = QStringLiteral("Reading the file took too long");
             throw EEngineError(error.toStdString());
         }
         // Some demuxers report a cut-short last packet as an error once the
         // file is read to its end: that is the end of the file too.
-        if (ret == AVERROR_EOF || (ret < 0 && fmt->pb && avio_feof(fmt->pb))) {
+        if (ret == AVERROR_EOF || (ret < 0 && fmt()->pb && avio_feof(fmt()->pb))) {
             ret = avcodec_send_packet(codec.get(), nullptr); // drain the pictures held back
             if (ret < 0 && ret != AVERROR_EOF)
                 decodeFailed(ret);
@@ -578,7 +395,7 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
     }
     // Display size: non-square pixels widen or narrow the picture, the
     // height stays.
-    AVRational sar = av_guess_sample_aspect_ratio(fmt.get(), stream(codecStream), frame.get());
+    AVRational sar = av_guess_sample_aspect_ratio(fmt(), stream(codecStream), frame.get());
     int dw = w;
     if (sar.num > 0 && sar.den > 0 && sar.num != sar.den)
         dw = static_cast<int>(av_rescale(w, sar.num, sar.den));
@@ -671,8 +488,7 @@ bool TFFDecoder::Impl::toImage(QImage& out) {
 
 TFFDecoder::TFFDecoder() : d(std::make_unique<Impl>()) {
     // The program logs nothing; failures reach the user through lastError().
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_callback(&keepFirstError); });
+    libav::captureLibraryLog();
 }
 TFFDecoder::~TFFDecoder() {
     d->close();
@@ -686,14 +502,14 @@ void TFFDecoder::closeSource() {
     d->close();
 }
 bool TFFDecoder::isOpen() const {
-    return d->fmt != nullptr;
+    return d->fmt() != nullptr;
 }
 
 TFileStreamInfo TFFDecoder::fileInfo() const {
     TFileStreamInfo info;
-    if (!d->fmt)
+    if (!d->fmt())
         return info;
-    const AVFormatContext* f = d->fmt.get();
+    const AVFormatContext* f = d->fmt();
     info.fileName = d->fileName;
     info.formatName = QString::fromUtf8(f->iformat->name);
     info.duration = f->duration == AV_NOPTS_VALUE ? -1 : f->duration;
@@ -751,7 +567,7 @@ QString TFFDecoder::infoText() const {
     return d->describe();
 }
 qint64 TFFDecoder::fileSize() const {
-    return d->fmt ? d->size : -1;
+    return d->fmt() ? d->in.size() : -1;
 }
 MediaFacts TFFDecoder::facts() const {
     MediaFacts m;
@@ -824,7 +640,7 @@ qint64 TFFDecoder::frameTime() const {
     if (!d->haveFrame || !st || d->frame->best_effort_timestamp == AV_NOPTS_VALUE)
         return -1;
     qint64 t = toMicroseconds(d->frame->best_effort_timestamp, st->time_base);
-    if (d->fmt->start_time != AV_NOPTS_VALUE)
-        t -= d->fmt->start_time;
+    if (d->fmt()->start_time != AV_NOPTS_VALUE)
+        t -= d->fmt()->start_time;
     return t;
 }
