@@ -3,23 +3,14 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/paths.h"
+#include "common/steppedadder.h"
 #include "common/uiservices.h"
 #include "engine/decoder.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <exception>
-
-namespace {
-
-// The longest a step of adding queued files takes before window events are
-// handled again: about one frame.
-constexpr qint64 kStepMs = 16;
-
-} // namespace
 
 BatchProbe probeBatchFile(TFFDecoder& decoder, const QString& path) {
     BatchProbe probe;
@@ -42,10 +33,10 @@ BatchProbe probeBatchFile(TFFDecoder& decoder, const QString& path) {
 
 BatchList::BatchList(TFFDecoder& decoder, bool& selectingForJob, QObject* parent)
     : QAbstractTableModel(parent), decoder_(decoder), selectingForJob_(selectingForJob) {
-    stepTimer_ = new QTimer(this);
-    stepTimer_->setSingleShot(true);
-    stepTimer_->setInterval(0);
-    connect(stepTimer_, &QTimer::timeout, this, &BatchList::addStep);
+    adder_ = new SteppedAdder([this] { return addOne(pending_.takeFirst()); },
+                              [this] { return !pending_.isEmpty(); }, this);
+    connect(adder_, &SteppedAdder::addingChanged, this, &BatchList::addingChanged);
+    connect(adder_, &SteppedAdder::addingFinished, this, &BatchList::addingFinished);
 }
 
 QStringList BatchList::columnTitles() {
@@ -100,7 +91,7 @@ QString BatchList::totalText() const {
 }
 
 bool BatchList::addFile(const QString& path) {
-    if (adding_ && !stepping_) {
+    if (adder_->adding() && !adder_->stepping()) {
         // Rows keep the order they were asked for: this one after the queue.
         enqueue({Pending{path, true}});
         return false;
@@ -164,55 +155,16 @@ void BatchList::addPaths(const QStringList& paths) {
 }
 
 void BatchList::enqueue(const QList<Pending>& items) {
-    if (items.isEmpty())
-        return;
     pending_.append(items);
-    if (!adding_) {
-        adding_ = true;
-        addedInRun_ = 0;
-        emit addingChanged(true);
-    }
-    // The first rows come at the next turn of the event loop, after the
-    // command that queued them has returned.
-    if (!stepping_)
-        stepTimer_->start();
+    adder_->queued();
 }
 
-void BatchList::addStep() {
-    // A message box of a failed probe runs an event loop of its own; the
-    // step goes on after it, never inside it.
-    if (stepping_)
-        return;
-    stepping_ = true;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Rows are added until a frame's time has passed: the window repaints
-    // and answers as smoothly as with a turn before every row, without
-    // drawing the growing list again for each of hundreds of quick probes.
-    while (!pending_.isEmpty() && elapsed.elapsed() < kStepMs) {
-        if (addOne(pending_.takeFirst()))
-            ++addedInRun_;
-    }
-    stepping_ = false;
-    if (!pending_.isEmpty()) {
-        stepTimer_->start();
-        return;
-    }
-    adding_ = false;
-    emit addingChanged(false);
-    emit addingFinished(addedInRun_);
-    // Commands that came while adding run now, in order; one of them may
-    // queue files again, and the rest then wait for those.
-    while (!adding_ && !idleCommands_.isEmpty())
-        idleCommands_.takeFirst()();
+bool BatchList::adding() const {
+    return adder_->adding();
 }
 
 void BatchList::whenIdle(std::function<void()> command) {
-    if (!adding_) {
-        command();
-        return;
-    }
-    idleCommands_.append(std::move(command));
+    adder_->whenIdle(std::move(command));
 }
 
 void BatchList::removeSelected() {

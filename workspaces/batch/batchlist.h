@@ -17,7 +17,7 @@
 
 #include <functional>
 
-class QTimer;
+class SteppedAdder;
 class TFFDecoder;
 
 struct BatchRow {
@@ -86,7 +86,7 @@ public:
     static QStringList folderVideoFiles(const QString& folder);
     // Queues the given paths as addFolder does, without asking.
     void addPaths(const QStringList& paths);
-    bool adding() const { return adding_; }
+    bool adding() const;
     // Runs command at once when no files are being added, otherwise right
     // after the last queued file, in the order the commands came.
     void whenIdle(std::function<void()> command);
@@ -123,7 +123,6 @@ private:
         bool checkExtension = false; // show "Please load video file" for others
     };
     void enqueue(const QList<Pending>& items);
-    void addStep();
     bool addOne(const Pending& item);
     void appendRow(const QString& path);
     void removeRowAt(int index);
@@ -136,9 +135,5 @@ private:
     bool changingRows_ = false;
 
     QList<Pending> pending_;
-    QTimer* stepTimer_ = nullptr;
-    bool adding_ = false;
-    bool stepping_ = false;
-    int addedInRun_ = 0;
-    QList<std::function<void()>> idleCommands_;
+    SteppedAdder* adder_ = nullptr;
 };

@@ -3,31 +3,27 @@
 #include "common/extlists.h"
 #include "common/folders.h"
 #include "common/paths.h"
+#include "common/steppedadder.h"
 #include "common/uiservices.h"
 #include "engine/decoder.h"
 #include "media/videoprobe.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <exception>
 
-namespace {
-
-// The longest a step of adding queued files takes before window events are
-// handled again: about one frame.
-constexpr qint64 kStepMs = 16;
-
-} // namespace
-
 BatchVideoList::BatchVideoList(TFFDecoder& decoder, const bool& selectingForJob, QObject* parent)
     : QAbstractListModel(parent), decoder_(decoder), selectingForJob_(selectingForJob) {
-    stepTimer_ = new QTimer(this);
-    stepTimer_->setSingleShot(true);
-    stepTimer_->setInterval(0);
-    connect(stepTimer_, &QTimer::timeout, this, &BatchVideoList::addStep);
+    adder_ = new SteppedAdder(
+        [this] {
+            appendRow(pending_.takeFirst());
+            selectRow(count() - 1);
+            return true;
+        },
+        [this] { return !pending_.isEmpty(); }, this);
+    connect(adder_, &SteppedAdder::addingChanged, this, &BatchVideoList::addingChanged);
+    connect(adder_, &SteppedAdder::addingFinished, this, [this] { emit addingFinished(); });
 }
 
 int BatchVideoList::rowCount(const QModelIndex& parent) const {
@@ -44,14 +40,7 @@ void BatchVideoList::addFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     pending_.append(paths);
-    if (!adding_) {
-        adding_ = true;
-        emit addingChanged(true);
-    }
-    // The first rows come at the next turn of the event loop, after the
-    // command that queued them has returned.
-    if (!stepping_)
-        stepTimer_->start();
+    adder_->queued();
 }
 
 QStringList BatchVideoList::folderVideoFiles(const QString& folder) {
@@ -83,36 +72,12 @@ int BatchVideoList::addFolder(QString& lastAddFolder) {
     return int(files.size());
 }
 
-void BatchVideoList::addStep() {
-    // A failed probe's message box runs an event loop of its own; the step
-    // goes on after it, never inside it.
-    if (stepping_)
-        return;
-    stepping_ = true;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!pending_.isEmpty() && elapsed.elapsed() < kStepMs) {
-        appendRow(pending_.takeFirst());
-        selectRow(count() - 1);
-    }
-    stepping_ = false;
-    if (!pending_.isEmpty()) {
-        stepTimer_->start();
-        return;
-    }
-    adding_ = false;
-    emit addingChanged(false);
-    emit addingFinished();
-    while (!adding_ && !idleCommands_.isEmpty())
-        idleCommands_.takeFirst()();
+bool BatchVideoList::adding() const {
+    return adder_->adding();
 }
 
 void BatchVideoList::whenIdle(std::function<void()> command) {
-    if (!adding_) {
-        command();
-        return;
-    }
-    idleCommands_.append(std::move(command));
+    adder_->whenIdle(std::move(command));
 }
 
 void BatchVideoList::removeSelected() {

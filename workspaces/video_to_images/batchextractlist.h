@@ -18,7 +18,7 @@
 
 #include <functional>
 
-class QTimer;
+class SteppedAdder;
 class TFFDecoder;
 
 class BatchVideoList : public QAbstractListModel {
@@ -51,7 +51,7 @@ public:
     // Asks for a folder (from lastAddFolder, which takes the choice) and
     // queues its video files. Returns the number queued.
     int addFolder(QString& lastAddFolder);
-    bool adding() const { return adding_; }
+    bool adding() const;
     // Runs command now, or after the last queued file.
     void whenIdle(std::function<void()> command);
 
@@ -78,7 +78,6 @@ signals:
     void addingFinished();
 
 private:
-    void addStep();
     void appendRow(const QString& path);
     void removeRowAt(int row);
     void setSelected(int row);
@@ -92,8 +91,5 @@ private:
     qint64 frameCount_ = 0;
 
     QStringList pending_;
-    QTimer* stepTimer_ = nullptr;
-    bool adding_ = false;
-    bool stepping_ = false;
-    QList<std::function<void()>> idleCommands_;
+    SteppedAdder* adder_ = nullptr;
 };
