@@ -41,3 +41,10 @@ QString elapsedText(qint64 elapsedMs) {
             .arg(s, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
+
+QString speedText(double timesRealTime) {
+    if (!(timesRealTime > 0))
+        return {};
+    const int decimals = timesRealTime < 0.095 ? 2 : timesRealTime < 9.95 ? 1 : 0;
+    return QString::number(timesRealTime, 'f', decimals) + QStringLiteral("x real time");
+}

@@ -17,5 +17,9 @@ std::optional<qint64> secondsLeft(qint64 elapsedMs, double percent);
 // whole minutes), "about 1 h 5 min left" beyond.
 QString timeLeftText(qint64 seconds);
 
+// ffmpeg's speed as said beside the times: "2.5x real time" (two decimals
+// under 0.1, one under 10, none from 10); "" when it is unknown (0 or less).
+QString speedText(double timesRealTime);
+
 // "0:05", "12:34", "1:02:03" (hours only when there are any).
 QString elapsedText(qint64 elapsedMs);

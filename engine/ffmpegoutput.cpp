@@ -151,6 +151,10 @@ void ProgressParser::line(const QByteArray& text) {
             current_.bitRate = static_cast<qint64>(kbits * 1000);
     } else if (key == "total_size") {
         toInt64(value, current_.currentSize);
+    } else if (key == "speed") {
+        double times = 0;
+        if (value.endsWith('x') && toDouble(value.chopped(1).trimmed(), times) && times >= 0)
+            current_.speed = times;
     } else if (key == "progress") {
         done_ = current_;
         ended_ = value == "end";

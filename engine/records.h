@@ -56,6 +56,7 @@ struct TProgressInfo {
     double quality = 0;
     qint64 bitRate = 0;
     qint64 currentSize = 0; // bytes written
+    double speed = 0;       // ffmpeg's own speed, times real time (0: not reported)
 };
 using PProgressInfo = const TProgressInfo*;
 

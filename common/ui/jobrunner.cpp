@@ -274,6 +274,10 @@ void Job::onProgress(QObject*, PProgressInfo info) {
         runningTasks_.insert(at, info->taskIndex);
         showRunningTasks();
     }
+    // ffmpeg's speed means something for one task alone; tasks running side
+    // by side share the machine.
+    if (Tbatchaudioc* dialog = runner_.dialog(); dialog && runner_.state().activeJob == setup_.tag)
+        dialog->setSpeed(runningTasks_.size() == 1 ? info->speed : 0);
     if (progressRule) {
         progressRule(*info);
         return;

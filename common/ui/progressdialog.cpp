@@ -63,12 +63,20 @@ Tbatchaudioc::Tbatchaudioc(QWidget* parent)
 void Tbatchaudioc::restartFigures() {
     clock_.start();
     estimating_ = true;
+    speed_ = 0;
     labelTask->clear();
     refreshFigures();
 }
 
 void Tbatchaudioc::setTaskText(const QString& text) {
     labelTask->setText(text);
+}
+
+void Tbatchaudioc::setSpeed(double timesRealTime) {
+    if (speed_ == timesRealTime)
+        return;
+    speed_ = timesRealTime;
+    refreshFigures();
 }
 
 void Tbatchaudioc::refreshFigures() {
@@ -84,6 +92,8 @@ void Tbatchaudioc::refreshFigures() {
         if (const std::optional<qint64> left = secondsLeft(elapsed, percent))
             text += QStringLiteral(", ") + timeLeftText(*left);
     }
+    if (const QString speed = speedText(speed_); !speed.isEmpty())
+        text += QStringLiteral(", ") + speed;
     labelTime->setText(text);
 }
 
@@ -95,6 +105,7 @@ void Tbatchaudioc::closeDialog() {
 void Tbatchaudioc::begin(const QString& label) {
     // The bar goes round while a folder is emptied: it measures nothing.
     estimating_ = false;
+    speed_ = 0;
     labelTask->clear();
     progresstotal->setValue(0);
     Label1->setText(label);

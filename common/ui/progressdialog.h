@@ -25,12 +25,15 @@ public:
     QProgressBar* progresstotal = nullptr; // 0..100 unless a workspace sets another maximum
     QPushButton* Button1 = nullptr;        // "Cancel"; Escape triggers it too
     QLabel* labelTask = nullptr;           // "2 of 7: clip.mp4" while a job of several tasks runs
-    QLabel* labelTime = nullptr;           // "0:35 running, about 2 min left"
+    QLabel* labelTime = nullptr;           // "0:35 running, about 2 min left, 2.5x real time"
 
     // A job's run begins: the clock starts again, the task line is cleared
     // and the time left is estimated from the bar.
     void restartFigures();
     void setTaskText(const QString& text);
+    // ffmpeg's own speed for the one task running (0: unknown, or several
+    // tasks at once): said after the times.
+    void setSpeed(double timesRealTime);
 
     // Closes the dialog from program code (a job's final report). Unlike a
     // close from the window system, this never counts as Cancel.
@@ -61,4 +64,5 @@ private:
     QElapsedTimer clock_;
     QTimer tick_;             // the running time moves on between reports
     bool estimating_ = false; // the bar measures a job (not a folder being emptied)
+    double speed_ = 0;        // ffmpeg's speed of the one running task (0: none)
 };

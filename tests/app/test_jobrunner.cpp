@@ -2,6 +2,7 @@
 // editor's dialog, and whole jobs run by the real ffmpeg through a
 // workspace's encoder.
 #include "app/libraries.h"
+#include "common/timeleft.h"
 #include "common/ui/jobrunner.h"
 #include "common/ui/processingdialog.h"
 #include "common/ui/progressdialog.h"
@@ -127,6 +128,13 @@ TEST(ProgressDialog, FiguresFollowTheBar) {
     EXPECT_EQ(dialog.labelTime->text(), "0:01 running, 2 s left");
     dialog.progresstotal->setValue(1);
     EXPECT_EQ(dialog.labelTime->text(), "0:01 running") << "1 % within 5 s is no fair sample";
+    dialog.setSpeed(2.46);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running, 2.5x real time");
+    dialog.setSpeed(0);
+    EXPECT_EQ(dialog.labelTime->text(), "0:01 running") << "several tasks at once: no speed";
+    dialog.setSpeed(3);
+    dialog.restartFigures();
+    EXPECT_EQ(dialog.labelTime->text(), "0:00 running") << "a new run starts without a speed";
 
     FolderProgress& progress = dialog;
     progress.begin("Deleting");
@@ -336,7 +344,18 @@ TEST_F(JobTest, RunsToTheEndMessage) {
     const QString output = out + "/cut.mp4";
     job->build = buildTasks({{media::h264Aac(), "", " -y", output}});
     DialogWatch watch(dialog);
+    // ffmpeg's own speed, for the one task running, follows the times.
+    QStringList speedLines;
+    QObject::connect(&encoder, &TFFEncoder::OnProgress, dialog, [&](QObject*, PProgressInfo info) {
+        if (info && info->speed > 0)
+            speedLines << dialog->labelTime->text() + " | " + speedText(info->speed);
+    });
     runJob();
+    ASSERT_FALSE(speedLines.isEmpty()) << "ffmpeg reports its speed";
+    for (const QString& line : speedLines) {
+        const QStringList parts = line.split(" | ");
+        EXPECT_TRUE(parts[0].endsWith(", " + parts[1])) << line.toStdString();
+    }
 
     EXPECT_TRUE(watch.seen);
     EXPECT_TRUE(watch.modal);

@@ -50,6 +50,21 @@ TEST(TimeLeft, Wording) {
         EXPECT_EQ(timeLeftText(seconds), text) << seconds;
 }
 
+TEST(TimeLeft, SpeedWording) {
+    const std::pair<double, const char*> rows[] = {
+        {0, ""},
+        {-1, ""},
+        {0.04, "0.04x real time"},
+        {0.5, "0.5x real time"},
+        {2.46, "2.5x real time"},
+        {9.94, "9.9x real time"},
+        {9.96, "10x real time"},
+        {123.4, "123x real time"},
+    };
+    for (const auto& [times, text] : rows)
+        EXPECT_EQ(speedText(times), text) << times;
+}
+
 TEST(TimeLeft, ElapsedWording) {
     const std::pair<qint64, const char*> rows[] = {
         {0, "0:00"}, {999, "0:00"}, {5000, "0:05"}, {754000, "12:34"}, {3723000, "1:02:03"}, {-5, "0:00"},

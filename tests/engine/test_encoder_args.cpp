@@ -290,7 +290,7 @@ static const QByteArray progressText =
     "total_size=50959\nout_time_us=2020136\nout_time_ms=2020136\n"
     "out_time=00:00:02.020136\ndup_frames=0\ndrop_frames=0\nspeed=25.5x\n"
     "progress=continue\n"
-    "frame=51\nfps=N/A\nbitrate=N/A\ntotal_size=N/A\nout_time_us=N/A\n"
+    "frame=51\nfps=N/A\nbitrate=N/A\ntotal_size=N/A\nout_time_us=N/A\nspeed=N/A\n"
     "out_time_ms=N/A\nout_time=N/A\nprogress=continue\n"
     "frame=0\nout_time_us=-23220\nout_time_ms=-23220\nout_time=-00:00:00.023220\n"
     "progress=end\n";
@@ -315,11 +315,13 @@ TEST(EncoderProgress, BlocksInAnyPiecesGiveTheSameValues) {
             EXPECT_DOUBLE_EQ(seen[0].quality, 28.0);
             EXPECT_EQ(seen[0].bitRate, 201800);
             EXPECT_EQ(seen[0].currentSize, 50959);
+            EXPECT_DOUBLE_EQ(seen[0].speed, 25.5);
             // N/A keeps what was known.
             EXPECT_EQ(seen[1].currentTime, 2020136);
             EXPECT_EQ(seen[1].frameNumber, 51);
             EXPECT_EQ(seen[1].currentSize, 50959);
             EXPECT_EQ(seen[1].bitRate, 201800);
+            EXPECT_DOUBLE_EQ(seen[1].speed, 25.5);
         }
     }
 }
