@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Korvanta with every test program and runs all tests (no display
-# needed: the tests use Qt's offscreen platform). Then a second build with the
+# needed: the tests use Qt's offscreen platform, and the real-drag test starts
+# its own X server with xvfb-run). Then a second build with the
 # address and undefined-behaviour sanitizers runs the tests of the layers
 # below the pages and of the job builders (ctest label "sanitized").
 set -euo pipefail
