@@ -86,7 +86,7 @@ chmod 400 "$tmp/munge/munge.key"
 socket=$tmp/munge/munge.socket
 
 munged --foreground --force --key-file="$tmp/munge/munge.key" --socket="$socket" \
-    --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/munged.log" --seed-file="$tmp/munge/seed" \
+    --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/munged.log" \
     >>"$tmp/munged.log" 2>&1 &
 pids+=($!)
 wait_for 10 test -S "$socket" || { fail "munged did not start"; exit 1; }
