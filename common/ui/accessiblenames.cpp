@@ -1,5 +1,7 @@
 #include "common/ui/accessiblenames.h"
 
+#include "common/ui/taborder.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
@@ -46,16 +48,12 @@ private:
     QPointer<QLabel> label_;
 };
 
-bool takesFocus(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
-}
-
 } // namespace
 
 void completeAccessibleNames(QWidget* root) {
     const QList<QWidget*> controls = root->findChildren<QWidget*>();
     for (QWidget* w : controls) {
-        if (!takesFocus(w) || !w->accessibleName().isEmpty())
+        if (!takesTabFocus(w) || !w->accessibleName().isEmpty())
             continue;
         if (auto* button = qobject_cast<QAbstractButton*>(w))
             if (button->text().trimmed().isEmpty() && !button->toolTip().isEmpty())
@@ -63,7 +61,7 @@ void completeAccessibleNames(QWidget* root) {
     }
     QHash<QString, QList<QWidget*>> byName;
     for (QWidget* w : controls)
-        if (takesFocus(w))
+        if (takesTabFocus(w))
             byName[spokenName(w)].append(w);
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         if (it.key().isEmpty() || it.value().size() < 2)

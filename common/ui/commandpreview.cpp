@@ -3,6 +3,16 @@
 #include "common/shellquote.h"
 #include "engine/encoder.h"
 
+#include <QDir>
+
+QString placeholderOutput(const QString& folder, const QString& ext) {
+    return QDir(folder).filePath(QStringLiteral("<output>.") + ext);
+}
+
+QString placeholderNote(const QString& what, const QString& button) {
+    return QStringLiteral("The %1 is a placeholder: \"%2\" asks for it.").arg(what, button);
+}
+
 QStringList commandLines(const TFFEncoder& encoder) {
     QStringList lines;
     for (int i = 0; i < encoder.taskCount(); ++i)

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
 bool takesTabFocus(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
 }
+
+namespace {
 
 void readLayout(QLayout* layout, QList<QWidget*>& out);
 

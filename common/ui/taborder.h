@@ -11,6 +11,9 @@
 
 class QWidget;
 
+// w is a stop of Tab itself (not through a focus proxy).
+bool takesTabFocus(const QWidget* w);
+
 // The controls under root that take the keyboard focus with Tab, in reading
 // order, hidden or disabled ones included (they keep their place for when
 // they are shown). Controls outside every layout are left out.

@@ -396,7 +396,7 @@ QStringList BatchPage::commandPreview(QString* note) {
         note->clear();
     if (list_->adding()) {
         if (note)
-            *note = QStringLiteral("Files are still being added; ask again when the list is complete.");
+            *note = QString::fromLatin1(kListStillAddingNote);
         return {};
     }
     if (list_->count() == 0) {
@@ -409,12 +409,14 @@ QStringList BatchPage::commandPreview(QString* note) {
         if (s.joinOutput.isEmpty()) {
             const SaveFilter filter = saveFilterFromList(
                 s.outputKind == BatchOutputKind::Audio ? "wav" : "avi", batchFormatList(s.outputKind));
-            s.joinOutput = QStringLiteral("/<output folder>/<output>.") + filter.defaultExt;
-            placeholder = QStringLiteral("The output name is a placeholder: \"Convert\" asks for it. ");
+            s.joinOutput = placeholderOutput(QString::fromLatin1(kFolderPlaceholder), filter.defaultExt);
+            placeholder =
+                placeholderNote(QStringLiteral("output name"), QStringLiteral("Convert")) + QLatin1Char(' ');
         }
     } else if (s.outputFolder.isEmpty()) {
-        s.outputFolder = QStringLiteral("/<output folder>");
-        placeholder = QStringLiteral("The output folder is a placeholder: \"Convert\" asks for it. ");
+        s.outputFolder = QString::fromLatin1(kFolderPlaceholder);
+        placeholder =
+            placeholderNote(QStringLiteral("output folder"), QStringLiteral("Convert")) + QLatin1Char(' ');
     }
     // The rows are probed by the page's own decoder, as the job does; the
     // tasks go to a scratch encoder.

@@ -178,9 +178,9 @@ QStringList CutPage::commandPreview(QString* note) {
         return {};
     const SaveFilter filter = cutSaveFilter(s.sourcePath, s.outputKind, s.begin == 0);
     const QString folder = QFileInfo(lastOutput_.isEmpty() ? s.sourcePath : lastOutput_).absolutePath();
-    s.outputPath = QDir(folder).filePath(QStringLiteral("<output>.") + filter.defaultExt);
+    s.outputPath = placeholderOutput(folder, filter.defaultExt);
     if (note)
-        *note = QStringLiteral("The output name is a placeholder: \"Cut\" asks for it. ") +
+        *note = placeholderNote(QStringLiteral("output name"), QStringLiteral("Cut")) + QLatin1Char(' ') +
                 QString::fromLatin1(kTemporaryOutputNote);
     const qint64 duration = cutDuration;
     return previewCommands([&](TFFEncoder& scratch) {

@@ -193,8 +193,8 @@ QStringList PairsPage::commandPreview(QString* note) {
     QStringList notes;
     QString folder = shared().batchOutputFolder;
     if (folder.isEmpty()) {
-        folder = QStringLiteral("/<output folder>");
-        notes << QStringLiteral("The output folder is a placeholder: \"Create Video\" asks for it.");
+        folder = QString::fromLatin1(kFolderPlaceholder);
+        notes << placeholderNote(QStringLiteral("output folder"), QStringLiteral("Create Video"));
     }
     QString stop;
     const QStringList lines = run_->preview(settings(), folder, stop);

@@ -239,12 +239,11 @@ QStringList SlideshowPage::commandPreview(QString* note) {
     // The save dialog asks for the output: a name in the folder of the last
     // one, with the dialog's default extension.
     const QString folder =
-        output_.isEmpty() ? QStringLiteral("/<output folder>") : QFileInfo(output_).absolutePath();
-    const QString output =
-        QDir(folder).filePath(QStringLiteral("<output>.") + slideshowSaveRequest().defaultExt);
+        output_.isEmpty() ? QString::fromLatin1(kFolderPlaceholder) : QFileInfo(output_).absolutePath();
+    const QString output = placeholderOutput(folder, slideshowSaveRequest().defaultExt);
     const QStringList rows = list_->rows();
     QStringList notes{
-        QStringLiteral("The output name is a placeholder: \"Create Video\" asks for it."),
+        placeholderNote(QStringLiteral("output name"), QStringLiteral("Create Video")),
         QStringLiteral("The pictures are first copied as numbered JPEG pictures into the working "
                        "folder, and the command reads those copies.")};
     QString stop;

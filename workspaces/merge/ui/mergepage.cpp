@@ -213,11 +213,10 @@ QStringList MergePage::commandPreview(QString* note) {
     if (!mergeChecksPass(s))
         return {};
     const SaveFilter filter = mergeSaveFilter(s.videoFile, s.startPoint == 0);
-    s.outputFile =
-        QDir(QFileInfo(s.videoFile).absolutePath()).filePath(QStringLiteral("<output>.") + filter.defaultExt);
+    s.outputFile = placeholderOutput(QFileInfo(s.videoFile).absolutePath(), filter.defaultExt);
     const qint64 startTime = mergeStartTime(s, mergeDuration);
     const MergeWorkFiles work = mergeWorkFiles(workingFolder());
-    QStringList notes{QStringLiteral("The output name is a placeholder: \"Merge\" asks for it.")};
+    QStringList notes{placeholderNote(QStringLiteral("output name"), QStringLiteral("Merge"))};
     if (s.sound == MergeSound::Mix)
         notes << QStringLiteral(
             "This is the first stage, which takes the sound of the video. The program "

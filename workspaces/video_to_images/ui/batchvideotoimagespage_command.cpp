@@ -16,7 +16,7 @@ QStringList BatchVideoToImagesPage::commandPreview(QString* note) {
         note->clear();
     if (list_->adding()) {
         if (note)
-            *note = QStringLiteral("Files are still being added; ask again when the list is complete.");
+            *note = QString::fromLatin1(kListStillAddingNote);
         return {};
     }
     BatchExtractSettings s = settings();
@@ -25,8 +25,8 @@ QStringList BatchVideoToImagesPage::commandPreview(QString* note) {
     QStringList notes;
     s.outputFolder = shared().batchOutputFolder;
     if (s.outputFolder.isEmpty()) {
-        s.outputFolder = QStringLiteral("/<output folder>");
-        notes << QStringLiteral("The output folder is a placeholder: \"Extract Images\" asks for it.");
+        s.outputFolder = QString::fromLatin1(kFolderPlaceholder);
+        notes << placeholderNote(QStringLiteral("output folder"), QStringLiteral("Extract Images"));
     }
 
     QString stop;

@@ -383,8 +383,8 @@ QStringList VideoToImagesPage::commandPreview(QString* note) {
         return {};
     QStringList notes;
     if (s.outputFolder.isEmpty()) {
-        s.outputFolder = QStringLiteral("/<output folder>");
-        notes << QStringLiteral("The output folder is a placeholder: \"Extract Images\" asks for it.");
+        s.outputFolder = QString::fromLatin1(kFolderPlaceholder);
+        notes << placeholderNote(QStringLiteral("output folder"), QStringLiteral("Extract Images"));
     }
     QString framesFolder;
     if (composesFrames(s)) {
