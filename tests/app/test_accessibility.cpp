@@ -4,6 +4,7 @@
 // the page tabs read out their words.
 #include "app/forms.h"
 #include "app/p_main.h"
+#include "support/mainwindowtest.h"
 #include "support/scriptedui.h"
 
 #include <QAccessible>
@@ -72,19 +73,12 @@ QList<QWidget*> focusableControls(QWidget* page) {
     return found;
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        MainWindowTest::SetUp();
+        showMain();
     }
-
-    ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
 };
 
 TEST_F(AccessibilityTest, EveryFocusableControlHasItsOwnName) {

@@ -8,6 +8,7 @@
 #include "engine/encoder.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/transformdialog.h"
+#include "support/mainwindowtest.h"
 #include "support/media.h"
 #include "support/scriptedui.h"
 #include "workspaces/merge/ui/extractnewaudio.h"
@@ -25,24 +26,6 @@
 #include <memory>
 
 namespace {
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
-    }
-    void showMain() {
-        main->show();
-        QApplication::setActiveWindow(main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    }
-
-    ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
-};
 
 TEST_F(MainWindowTest, WindowFrame) {
     EXPECT_EQ(main->windowTitle(), "Korvanta V1.2.7");

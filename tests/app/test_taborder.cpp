@@ -12,6 +12,7 @@
 // layout is a block too: a page in two columns is read column by column.
 #include "app/forms.h"
 #include "app/p_main.h"
+#include "support/mainwindowtest.h"
 #include "support/media.h"
 #include "support/scriptedui.h"
 #include "workspaces/batch/batchlist.h"
@@ -135,21 +136,14 @@ std::string describe(QWidget* w) {
         .toStdString();
 }
 
-class TabOrderTest : public ::testing::Test {
+class TabOrderTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        MainWindowTest::SetUp();
+        showMain();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     }
-
-    ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
 };
 
 TEST_F(TabOrderTest, TabWalksEveryPageInReadingOrder) {

@@ -5,6 +5,7 @@
 #include "app/p_main.h"
 #include "common/ui/draghints.h"
 #include "media/ui/previewimage.h"
+#include "support/mainwindowtest.h"
 #include "support/media.h"
 #include "support/scriptedui.h"
 #include "workspaces/images_to_video/pathlist.h"
@@ -23,23 +24,15 @@
 
 namespace {
 
-class SlideshowInMainWindow : public ::testing::Test {
+class SlideshowInMainWindow : public MainWindowTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
+        MainWindowTest::SetUp();
         page = main->page<SlideshowPage>();
         ASSERT_NE(page, nullptr);
-        main->show();
-        QApplication::setActiveWindow(main);
-        main->RzPageControl1->setCurrentWidget(main->TabSheet4);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        showMain(main->TabSheet4);
     }
 
-    ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
     SlideshowPage* page = nullptr;
 };
 

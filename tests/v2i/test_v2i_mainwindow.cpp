@@ -8,6 +8,7 @@
 #include "media/ui/rangeselection.h"
 #include "options/ui/cropareadialog.h"
 #include "options/ui/transformdialog.h"
+#include "support/mainwindowtest.h"
 #include "support/media.h"
 #include "support/scriptedui.h"
 #include "workspaces/video_to_images/ui/videotoimagespage.h"
@@ -32,23 +33,15 @@
 
 namespace {
 
-class V2iInMainWindow : public ::testing::Test {
+class V2iInMainWindow : public MainWindowTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        forms = createForms(defaultLibraryFolders());
-        main = forms->main.get();
+        MainWindowTest::SetUp();
         page = main->page<VideoToImagesPage>();
         ASSERT_NE(page, nullptr);
-        main->show();
-        QApplication::setActiveWindow(main);
-        main->RzPageControl1->setCurrentWidget(main->TabSheet6);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        showMain(main->TabSheet6);
     }
 
-    ScriptedUi ui;
-    std::unique_ptr<Forms> forms;
-    Tmain* main = nullptr;
     VideoToImagesPage* page = nullptr;
 };
 
