@@ -13,6 +13,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -69,18 +70,34 @@ struct EventLog {
 };
 
 // Ids of the processes whose command line holds an argument containing needle.
+// A shell script's child that has been forked but has not yet started its own
+// program (a fake ffmpeg's "sleep") carries the script's command line for a
+// moment; such a child of a match is not counted again.
 inline std::vector<qint64> processesWithArgument(const QString& needle) {
-    std::vector<qint64> pids;
     const QByteArray n = needle.toUtf8();
+    std::vector<std::pair<qint64, qint64>> found; // pid, parent pid
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
         if (!isPid)
             continue;
         QFile f(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(n))
-            pids.push_back(pid);
+        if (!f.open(QIODevice::ReadOnly) || !f.readAll().contains(n))
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        qint64 parent = -1;
+        if (stat.open(QIODevice::ReadOnly)) {
+            // "pid (name) state ppid ...": the name may hold spaces and ')'.
+            const QByteArray text = stat.readAll();
+            parent = text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+        }
+        found.emplace_back(pid, parent);
     }
+    std::vector<qint64> pids;
+    for (const auto& [pid, parent] : found)
+        if (std::none_of(found.begin(), found.end(),
+                         [parent = parent](const auto& f) { return f.first == parent; }))
+            pids.push_back(pid);
     return pids;
 }
 
